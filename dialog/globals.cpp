@@ -1,0 +1,4 @@
+#include "dialog/globals.h"
+
+HAB g_hab = NULLHANDLE;
+char g_savePath[CCHMAXPATH] = "";

@@ -1,0 +1,11 @@
+// The program's shared state: the anchor block, and the path of the response file being saved.
+#pragma once
+
+#include "korvo/types.h"
+
+// Set once at start-up; every resource load uses it.
+extern HAB g_hab;
+
+// The full path chosen in the Save As dialog, or empty. The Save command fills it; it is emptied
+// after every attempt that reaches the open and after a failed write has been reported.
+extern char g_savePath[CCHMAXPATH];

@@ -1,0 +1,82 @@
+#include "korvo/anchor.h"
+
+#include "anchor_block.h"
+#include "posted_message.h"
+#include "window_registry.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace korvo {
+namespace {
+
+constexpr HAB kAnchorBlock = 1;
+constexpr HMQ kMessageQueue = 1;
+
+struct AnchorState {
+    // QApplication keeps references to these for its whole life.
+    int argc = 1;
+    char programName[8] = "qv7resp";
+    char* argv[2] = {programName, nullptr};
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<PostedMessageReceiver> queue;
+};
+
+AnchorState& State()
+{
+    static AnchorState state;
+    return state;
+}
+
+}  // namespace
+
+bool Initialised()
+{
+    return QApplication::instance() != nullptr;
+}
+
+QObject* MessageQueue()
+{
+    return State().queue.get();
+}
+
+}  // namespace korvo
+
+HAB WinInitialize(ULONG /*flOptions*/)
+{
+    korvo::AnchorState& state = korvo::State();
+    if (!state.application && QApplication::instance() == nullptr)
+        state.application = std::make_unique<QApplication>(state.argc, state.argv);
+    return korvo::kAnchorBlock;
+}
+
+BOOL WinTerminate(HAB hab)
+{
+    korvo::AnchorState& state = korvo::State();
+    if (hab != korvo::kAnchorBlock || !state.application)
+        return FALSE;
+    korvo::DestroyAllWindows();
+    state.queue.reset();
+    state.application.reset();
+    return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, LONG /*cmsg*/)
+{
+    korvo::AnchorState& state = korvo::State();
+    if (hab != korvo::kAnchorBlock || !korvo::Initialised())
+        return NULLHANDLE;
+    if (!state.queue)
+        state.queue = std::make_unique<korvo::PostedMessageReceiver>();
+    return korvo::kMessageQueue;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq)
+{
+    korvo::AnchorState& state = korvo::State();
+    if (hmq != korvo::kMessageQueue || !state.queue)
+        return FALSE;
+    state.queue.reset();
+    return TRUE;
+}

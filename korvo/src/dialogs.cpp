@@ -1,0 +1,173 @@
+#include "korvo/dialogs.h"
+
+#include "anchor_block.h"
+#include "code_page.h"
+#include "controls.h"
+#include "dialog_units.h"
+#include "frame_window.h"
+#include "korvo/controls.h"
+#include "korvo/help.h"
+#include "korvo/messages.h"
+#include "korvo/resources.h"
+#include "window_registry.h"
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const DLGTITEM* FindTemplate(HMODULE hmod, ULONG idDlg)
+{
+    const ResourceModule* module = KorvoProgramResources();
+    if (hmod != NULLHANDLE || module == nullptr || module->dialogs == nullptr)
+        return nullptr;
+    for (const DialogResource* dialog = module->dialogs; dialog->id != 0; ++dialog) {
+        if (dialog->id == idDlg)
+            return dialog->items;
+    }
+    return nullptr;
+}
+
+HWND CreateControl(const DLGTITEM& item, HWND frame, QWidget* parent)
+{
+    switch (item.windowClass) {
+    case WC_STATIC: return korvo::CreateStaticText(item, frame, parent);
+    case WC_BUTTON: return korvo::CreateButton(item, frame, parent);
+    case WC_ENTRYFIELD: return korvo::CreateEntryField(item, frame, parent);
+    case WC_LISTBOX: return korvo::CreateListBox(item, frame, parent);
+    case WC_COMBOBOX: return korvo::CreateComboBox(item, frame, parent);
+    default: return NULLHANDLE;
+    }
+}
+
+// A control whose toolkit widget needs more room than the template gives keeps the template's
+// place: a combo box's rectangle includes its drop-down list, so its field sits at the top; an
+// entry field or check box grows about its middle.
+QRect FittedRect(const QWidget& widget, ULONG windowClass, QRect rect)
+{
+    const int needed = widget.sizeHint().height();
+    if (windowClass == WC_COMBOBOX)
+        return QRect(rect.left(), rect.top(), rect.width(), needed);
+    if (rect.height() >= needed || windowClass == WC_LISTBOX || windowClass == WC_STATIC)
+        return rect;
+    return QRect(rect.left(), rect.center().y() - needed / 2, rect.width(), needed);
+}
+
+// Places the frame as the template says, from the lower-left corner of the screen, but never
+// partly off it.
+void PlaceOnScreen(QWidget& frame, const DLGTITEM& item, korvo::DialogUnits units)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect rect = korvo::ControlRect(item, static_cast<SHORT>(area.height() / units.y), units);
+    const QSize size = frame.frameGeometry().size().expandedTo(frame.size());
+    const int x = std::clamp(area.left() + rect.left(), area.left(), std::max(area.left(), area.right() - size.width()));
+    const int y = std::clamp(area.top() + rect.bottom() - size.height(), area.top(),
+                             std::max(area.top(), area.bottom() - size.height()));
+    frame.move(x, y);
+}
+
+}  // namespace
+
+HWND WinLoadDlg(HWND /*hwndParent*/, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                void* pCreateParams)
+{
+    const DLGTITEM* items = FindTemplate(hmod, idDlg);
+    if (items == nullptr || items->windowClass != WC_FRAME || !korvo::Initialised())
+        return NULLHANDLE;
+
+    auto frameWidget = std::make_unique<korvo::FrameWindow>();
+    korvo::FrameWindow& frame = *frameWidget;
+    frame.setWindowTitle(korvo::DecodeFromCodePage(items->text));
+    korvo::Window window;
+    window.parent = HWND_DESKTOP;
+    window.owner = hwndOwner;
+    window.id = static_cast<USHORT>(items->id);
+    window.windowClass = WC_FRAME;
+    window.style = items->style;
+    window.procedure = pfnDlgProc;
+    window.widget = frameWidget.get();
+    window.topLevel = std::move(frameWidget);
+    const HWND hwnd = korvo::RegisterWindow(std::move(window));
+    frame.setHandle(hwnd);
+
+    const korvo::DialogUnits units = korvo::DialogUnitsOf(frame);
+    frame.setFixedSize(korvo::DialogSize(*items, units));
+    for (const DLGTITEM* item = items + 1; item->windowClass != 0; ++item) {
+        const HWND control = CreateControl(*item, hwnd, &frame);
+        QWidget* widget = korvo::FindWindow(control)->widget;
+        widget->setGeometry(FittedRect(*widget, item->windowClass, korvo::ControlRect(*item, items->cy, units)));
+    }
+    PlaceOnScreen(frame, *items, units);
+
+    WinSendMsg(hwnd, WM_INITDLG, MPVOID, MPFROMP(pCreateParams));
+    return korvo::FindWindow(hwnd) != nullptr ? hwnd : NULLHANDLE;
+}
+
+ULONG WinProcessDlg(HWND hwndDlg)
+{
+    korvo::Window* window = korvo::FindWindow(hwndDlg);
+    if (window == nullptr || window->windowClass != WC_FRAME)
+        return DID_CANCEL;
+    if (!window->dismissed) {
+        QEventLoop loop;
+        window->modalLoop = &loop;
+        window->widget->setWindowModality(Qt::ApplicationModal);
+        window->widget->show();
+        window->widget->activateWindow();
+        loop.exec(QEventLoop::DialogExec);
+        window = korvo::FindWindow(hwndDlg);
+        if (window == nullptr)
+            return DID_CANCEL;
+        window->modalLoop = nullptr;
+    }
+    window->dismissed = false;
+    return window->result;
+}
+
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult)
+{
+    korvo::Window* window = korvo::FindWindow(hwndDlg);
+    if (window == nullptr || window->windowClass != WC_FRAME)
+        return FALSE;
+    window->dismissed = true;
+    window->result = usResult;
+    window->widget->hide();
+    if (window->modalLoop != nullptr)
+        window->modalLoop->exit(0);
+    return TRUE;
+}
+
+BOOL WinDestroyWindow(HWND hwnd)
+{
+    korvo::Window* window = korvo::FindWindow(hwnd);
+    if (window == nullptr)
+        return FALSE;
+    if (window->modalLoop != nullptr)
+        window->modalLoop->exit(0);
+    if (window->topLevel)
+        korvo::DestroyRegisteredWindow(hwnd);
+    else
+        window->widget->deleteLater();
+    return TRUE;
+}
+
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CLOSE:
+        WinDismissDlg(hwndDlg, DID_CANCEL);
+        return nullptr;
+    case WM_HELP:
+        return KorvoHelpRequested(hwndDlg, mp1, mp2);
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,6 @@
+#include "korvo/help.h"
+
+MRESULT KorvoHelpRequested(HWND, MPARAM, MPARAM)
+{
+    return nullptr;
+}

@@ -1,0 +1,43 @@
+// Every window the layer has made, by handle. A handle is never reused, so a stale handle finds
+// nothing instead of somebody else's window.
+#pragma once
+
+#include "korvo/types.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QEventLoop;
+
+namespace korvo {
+
+struct Window {
+    HWND hwnd = NULLHANDLE;
+    HWND parent = HWND_DESKTOP;
+    HWND owner = NULLHANDLE;
+    USHORT id = 0;
+    ULONG windowClass = 0;
+    ULONG style = 0;
+    PFNWP procedure = nullptr;          // the dialog procedure of a frame, the class's for a control
+    QPointer<QWidget> widget;
+    std::unique_ptr<QWidget> topLevel;  // frames own their widget tree; controls belong to it
+
+    // Modal state of a dialog frame.
+    QEventLoop* modalLoop = nullptr;
+    bool dismissed = false;
+    ULONG result = 0;
+};
+
+// Adds the window and gives it its handle. Destroying the widget removes the window again.
+HWND RegisterWindow(Window window);
+Window* FindWindow(HWND hwnd);
+HWND HandleOfWidget(const QWidget* widget);
+HWND FindChild(HWND parent, USHORT id);
+
+// Removes the window; a frame's widget tree is destroyed with it.
+void DestroyRegisteredWindow(HWND hwnd);
+void DestroyAllWindows();
+
+}  // namespace korvo

@@ -1,0 +1,51 @@
+// Resource ids of the program: its dialog and controls, strings, messages and help.
+#pragma once
+
+// The main dialog and its controls.
+#define ID_MAIN_DLG 300
+#define ID_SAVE 600
+#define ID_EXIT 601
+#define ID_HELP 602
+#define ID_DIRECTORY 650
+#define ID_CFGUPDATE 700
+#define ID_SAVEBACKUP 701
+#define ID_PRODUCT 750
+#define ID_COMPONENTS 800
+
+// Strings.
+#define IDS_TITLE 400
+#define IDS_OR 401
+#define IDS_HARBOR_LONG 402
+#define IDS_SOLO_LONG 403
+#define IDS_FORGE_KIT_LONG 404
+#define IDS_HELM_KIT_LONG 405
+#define IDS_RELAY_SOLO_LONG 406
+#define IDS_RELAY_HUB_LONG 407
+#define IDS_CLIENT_KIT_LONG 408
+#define IDS_HARBOR 410
+#define IDS_SOLO 411
+#define IDS_FORGE_KIT 412
+#define IDS_HELM_KIT 413
+#define IDS_RELAY_SOLO 414
+#define IDS_RELAY_HUB 415
+#define IDS_CLIENT_KIT 416
+#define IDS_CATALOG_CONSOLE 418
+#define IDS_LOAD_GAUGE 419
+#define IDS_CHART_STUDIO 420
+#define IDS_WINDOWS_BRIDGE 421
+#define IDS_COMMIT_COORDINATOR 422
+#define IDS_MANUALS 424
+#define IDS_JAPANESE_CODE_PAGES 425
+#define IDS_KOREAN_CODE_PAGES 426
+#define IDS_SIMPLIFIED_CHINESE_CODE_PAGES 427
+#define IDS_TRADITIONAL_CHINESE_CODE_PAGES 428
+
+// Messages.
+#define IDM_BAD_DIRECTORY 512
+#define IDM_SAVE_ERROR 513
+#define IDM_OVERWRITE 515
+
+// Help.
+#define IDH_HELP_TABLE 850
+#define IDH_MAIN_SUBTABLE 900
+#define IDH_MAIN_PANEL 950

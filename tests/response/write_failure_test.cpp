@@ -1,0 +1,161 @@
+// A response file that does not reach the disk whole is reported once, whichever write fails.
+#include "response/response_writer.h"
+
+#include "choice_dialog.h"
+#include "dialog/globals.h"
+#include "modal_answers.h"
+#include "temporary_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace {
+
+// Lowers the process's file-size limit for one test; writes past it fail with EFBIG instead of
+// ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// A stream that takes `capacity` bytes and then refuses every write. It remembers the first
+// refused bytes and whether anything else was offered after them: the C library may offer the
+// same bytes again, but a writer that goes on offers new ones.
+struct RefusingSink {
+    std::size_t capacity;
+    std::size_t taken = 0;
+    std::string firstRefused;
+    bool offeredMoreAfterRefusal = false;
+
+    static ssize_t Write(void* cookie, const char* data, size_t size)
+    {
+        auto* sink = static_cast<RefusingSink*>(cookie);
+        if (sink->taken + size <= sink->capacity && sink->firstRefused.empty()) {
+            sink->taken += size;
+            return static_cast<ssize_t>(size);
+        }
+        const std::string offered(data, size);
+        if (sink->firstRefused.empty())
+            sink->firstRefused = offered;
+        else if (sink->firstRefused.find(offered) == std::string::npos)
+            sink->offeredMoreAfterRefusal = true;
+        return -1;
+    }
+
+    FILE* open()
+    {
+        cookie_io_functions_t functions = {nullptr, &RefusingSink::Write, nullptr, nullptr};
+        FILE* stream = fopencookie(this, "w", functions);
+        std::setvbuf(stream, nullptr, _IOLBF, BUFSIZ);
+        return stream;
+    }
+};
+
+class WriteFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dialog.chooseEdition("OXM QV7 for Korvo - Harbor");
+        dialog.selectAllComponents();
+        dialog.setDirectory("C:\\ROZAVA");
+    }
+
+    void setSavePath(const std::string& path) { std::snprintf(g_savePath, sizeof g_savePath, "%s", path.c_str()); }
+
+    void expectOneSaveErrorFor(const std::string& path)
+    {
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "QVR0002E: Error saving file " + path + ". Try a different name.");
+        EXPECT_EQ(g_savePath[0], '\0');
+    }
+
+    TemporaryDirectory directory;
+    ChoiceDialog dialog;
+    MessageBoxAnswerer boxes;
+};
+
+TEST_F(WriteFailureTest, AFullDeviceIsReportedWhenTheBufferIsFlushed)
+{
+    setSavePath("/dev/full");
+    FILE* stream = std::fopen(g_savePath, "w");
+    ASSERT_NE(stream, nullptr);
+
+    WriteResponseFile(dialog.hwnd(), stream);
+    std::fclose(stream);
+
+    expectOneSaveErrorFor("/dev/full");
+}
+
+TEST_F(WriteFailureTest, AFileSizeLimitIsReportedWhereverTheWriteMeetsIt)
+{
+    // Line buffering meets the limit inside the keyword section; full buffering only at the flush.
+    const int bufferings[] = {_IOLBF, _IOFBF};
+    for (const int buffering : bufferings) {
+        const std::string path = directory.file("limited-" + std::to_string(buffering) + ".rsp");
+        setSavePath(path);
+        const std::size_t before = boxes.shown().size();
+        {
+            const FileSizeLimit limit(600);
+            FILE* stream = std::fopen(g_savePath, "w");
+            ASSERT_NE(stream, nullptr);
+            std::setvbuf(stream, nullptr, buffering, BUFSIZ);
+            WriteResponseFile(dialog.hwnd(), stream);
+            std::fclose(stream);
+        }
+        ASSERT_EQ(boxes.shown().size(), before + 1) << "buffering " << buffering;
+        EXPECT_EQ(boxes.shown().back().text, "QVR0002E: Error saving file " + path + ". Try a different name.");
+        EXPECT_EQ(g_savePath[0], '\0');
+        EXPECT_EQ(ReadFile(path).size(), 600u);
+    }
+}
+
+TEST_F(WriteFailureTest, AFailedHeaderLineEndsTheFile)
+{
+    setSavePath("/srv/responses/harbor.rsp");
+    RefusingSink sink{60, 0, {}, false};
+    FILE* stream = sink.open();
+
+    WriteResponseFile(dialog.hwnd(), stream);
+    std::fclose(stream);
+
+    expectOneSaveErrorFor("/srv/responses/harbor.rsp");
+    EXPECT_EQ(sink.firstRefused, "FILE              = C:\\ROZAVA\r\n");
+    EXPECT_FALSE(sink.offeredMoreAfterRefusal) << "the writer went on after the header failed";
+}
+
+TEST_F(WriteFailureTest, AFailedKeywordLineEndsTheFile)
+{
+    setSavePath("/srv/responses/harbor.rsp");
+    RefusingSink sink{1000, 0, {}, false};
+    FILE* stream = sink.open();
+
+    WriteResponseFile(dialog.hwnd(), stream);
+    std::fclose(stream);
+
+    expectOneSaveErrorFor("/srv/responses/harbor.rsp");
+    EXPECT_EQ(sink.firstRefused.front(), '*') << "the header fits in 1000 bytes";
+    EXPECT_FALSE(sink.offeredMoreAfterRefusal) << "the writer went on after a keyword line failed";
+}
+
+}  // namespace

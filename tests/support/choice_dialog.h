@@ -1,0 +1,28 @@
+// The main dialog's real controls, built from its template with the default procedure and
+// filled as the program fills them, for tests that need a choice to write.
+#pragma once
+
+#include "korvo/types.h"
+
+#include <string>
+#include <vector>
+
+class ChoiceDialog {
+public:
+    ChoiceDialog();
+    ~ChoiceDialog();
+    ChoiceDialog(const ChoiceDialog&) = delete;
+    ChoiceDialog& operator=(const ChoiceDialog&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+
+    // Selects the edition whose list text is `longName` and lists its components, none selected.
+    void chooseEdition(const std::string& longName);
+    void selectComponents(const std::vector<std::string>& names);
+    void selectAllComponents();
+    void setDirectory(const std::string& text);
+    void setChecks(bool cfgUpdate, bool saveBackup);
+
+private:
+    HWND hwnd_;
+};

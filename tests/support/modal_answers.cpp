@@ -1,0 +1,70 @@
+#include "modal_answers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+std::string IconName(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Critical: return "error";
+    case QMessageBox::Question: return "question";
+    case QMessageBox::Warning: return "warning";
+    case QMessageBox::Information: return "information";
+    default: return "none";
+    }
+}
+
+// A button's text as the user reads it, without the mnemonic marker.
+std::string ButtonText(const QAbstractButton* button)
+{
+    return button->text().remove(QLatin1Char('&')).toStdString();
+}
+
+}  // namespace
+
+MessageBoxAnswerer::MessageBoxAnswerer(std::vector<std::string> answers) : answers_(std::move(answers))
+{
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    timer_.start();
+}
+
+void MessageBoxAnswerer::poll()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible())
+        return;
+    ShownBox seen;
+    seen.caption = box->windowTitle().toStdString();
+    seen.text = box->text().toStdString();
+    seen.icon = IconName(box->icon());
+    for (QAbstractButton* button : box->buttons())
+        seen.buttons.push_back(ButtonText(button));
+    if (box->defaultButton() != nullptr)
+        seen.defaultButton = ButtonText(box->defaultButton());
+    shown_.push_back(seen);
+
+    QAbstractButton* press = box->defaultButton();
+    if (shown_.size() <= answers_.size()) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (ButtonText(button) == answers_[shown_.size() - 1])
+                press = button;
+        }
+    }
+    if (press != nullptr)
+        press->click();
+    else
+        box->reject();
+}
+
+void ProcessEvents()
+{
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+}

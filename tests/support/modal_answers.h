@@ -1,0 +1,34 @@
+// Answers the real message boxes that the code under test opens, and records what they showed.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+struct ShownBox {
+    std::string caption;
+    std::string text;
+    std::string icon;                  // "error", "question", "warning", "information" or "none"
+    std::vector<std::string> buttons;  // in the order shown
+    std::string defaultButton;
+};
+
+// While it lives, every message box that opens is recorded and answered: with the next of
+// `answers` (a button's text, such as "Yes"), or with its default button once they run out.
+class MessageBoxAnswerer {
+public:
+    explicit MessageBoxAnswerer(std::vector<std::string> answers = {});
+    const std::vector<ShownBox>& shown() const { return shown_; }
+
+private:
+    void poll();
+
+    std::vector<std::string> answers_;
+    std::vector<ShownBox> shown_;
+    QTimer timer_;
+};
+
+// Lets queued events and posted messages run.
+void ProcessEvents();
