@@ -95,7 +95,7 @@ protected:
 
 TEST_F(ResponseWriterTest, WritesTheHelmKitFileByteForByte)
 {
-    dialog.chooseEdition(kHelmKit);
+    ASSERT_TRUE(dialog.chooseEdition(kHelmKit));
     dialog.selectAllComponents();
     dialog.setDirectory("C:\\ROZAVA");
 
@@ -125,7 +125,7 @@ TEST_F(ResponseWriterTest, EachEditionListsItsKeywordsFromFirstToLast)
         {"OXM QV7 Helm Kit for Korvo", 22, "*DIAGLEVEL         = 0 - 4"},
     };
     for (const KeywordSectionCase& c : cases) {
-        dialog.chooseEdition(c.edition);
+        ASSERT_TRUE(dialog.chooseEdition(c.edition));
         const std::string file = write();
         const std::vector<std::string> lines = Lines(file);
         const std::vector<std::string> keywords = LinesStartingWith(file, "*");
@@ -138,7 +138,7 @@ TEST_F(ResponseWriterTest, EachEditionListsItsKeywordsFromFirstToLast)
 
 TEST_F(ResponseWriterTest, HarborWithAllComponentsHasTenCompLinesInCatalogueOrder)
 {
-    dialog.chooseEdition(kHarbor);
+    ASSERT_TRUE(dialog.chooseEdition(kHarbor));
     dialog.selectAllComponents();
 
     const std::vector<std::string> expected = {
@@ -158,8 +158,8 @@ TEST_F(ResponseWriterTest, HarborWithAllComponentsHasTenCompLinesInCatalogueOrde
 
 TEST_F(ResponseWriterTest, WritesOnlyTheSelectedComponentsAfterTheEdition)
 {
-    dialog.chooseEdition(kHarbor);
-    dialog.selectComponents({"Manuals", "Load Gauge"});
+    ASSERT_TRUE(dialog.chooseEdition(kHarbor));
+    ASSERT_TRUE(dialog.selectComponents({"Manuals", "Load Gauge"}));
 
     const std::vector<std::string> expected = {
         "COMP              = Harbor",
@@ -184,7 +184,7 @@ TEST_F(ResponseWriterTest, WritesTheDirectoryLessItsLeadingSpaces)
         {"spaces only", "   ", "FILE              = "},
         {"a tab is not a space", "\tD:\\X", "FILE              = \tD:\\X"},
     };
-    dialog.chooseEdition(kHelmKit);
+    ASSERT_TRUE(dialog.chooseEdition(kHelmKit));
     for (const DirectoryCase& c : cases) {
         dialog.setDirectory(c.field);
         const std::string file = write();
@@ -211,7 +211,7 @@ TEST_F(ResponseWriterTest, WritesBothCheckBoxesEitherWay)
         {true, true, "CFGUPDATE         = AUTO", "SAVEBACKUP        = YES"},
         {false, false, "CFGUPDATE         = MANUAL", "SAVEBACKUP        = NO"},
     };
-    dialog.chooseEdition(kHelmKit);
+    ASSERT_TRUE(dialog.chooseEdition(kHelmKit));
     for (const CheckCase& c : cases) {
         dialog.setChecks(c.cfgUpdate, c.saveBackup);
         const std::string file = write();

@@ -76,7 +76,7 @@ class WriteFailureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dialog.chooseEdition("OXM QV7 for Korvo - Harbor");
+        ASSERT_TRUE(dialog.chooseEdition("OXM QV7 for Korvo - Harbor"));
         dialog.selectAllComponents();
         dialog.setDirectory("C:\\ROZAVA");
     }

@@ -9,8 +9,6 @@
 #include "resources/qv7resp.h"
 #include "response/product_catalog.h"
 
-#include <gtest/gtest.h>
-
 namespace {
 
 std::string ItemText(HWND hwnd, ULONG id, SHORT index)
@@ -30,7 +28,6 @@ SHORT ItemCount(HWND hwnd, ULONG id)
 ChoiceDialog::ChoiceDialog()
     : hwnd_(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, ID_MAIN_DLG, nullptr))
 {
-    EXPECT_NE(hwnd_, NULLHANDLE);
     for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row) {
         char name[100];
         WinLoadString(g_hab, NULLHANDLE, ProductCatalog[row].longNameId, sizeof name, name);
@@ -45,7 +42,7 @@ ChoiceDialog::~ChoiceDialog()
     WinDestroyWindow(hwnd_);
 }
 
-void ChoiceDialog::chooseEdition(const std::string& longName)
+bool ChoiceDialog::chooseEdition(const std::string& longName)
 {
     for (SHORT i = 0; i < ItemCount(hwnd_, ID_PRODUCT); ++i) {
         if (ItemText(hwnd_, ID_PRODUCT, i) != longName)
@@ -60,12 +57,12 @@ void ChoiceDialog::chooseEdition(const std::string& longName)
             WinLoadString(g_hab, NULLHANDLE, component->nameId, sizeof name, name);
             WinSendDlgItemMsg(hwnd_, ID_COMPONENTS, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)), MPFROMP(name));
         }
-        return;
+        return true;
     }
-    ADD_FAILURE() << "no edition named " << longName;
+    return false;
 }
 
-void ChoiceDialog::selectComponents(const std::vector<std::string>& names)
+bool ChoiceDialog::selectComponents(const std::vector<std::string>& names)
 {
     for (const std::string& name : names) {
         bool found = false;
@@ -75,8 +72,10 @@ void ChoiceDialog::selectComponents(const std::vector<std::string>& names)
                 found = true;
             }
         }
-        EXPECT_TRUE(found) << "no component named " << name;
+        if (!found)
+            return false;
     }
+    return true;
 }
 
 void ChoiceDialog::selectAllComponents()

@@ -1,5 +1,5 @@
 // The main dialog's real controls, built from its template with the default procedure and
-// filled as the program fills them, for tests that need a choice to write.
+// filled as the program fills them, for tests and benchmarks that need a choice to write.
 #pragma once
 
 #include "korvo/types.h"
@@ -17,8 +17,10 @@ public:
     HWND hwnd() const { return hwnd_; }
 
     // Selects the edition whose list text is `longName` and lists its components, none selected.
-    void chooseEdition(const std::string& longName);
-    void selectComponents(const std::vector<std::string>& names);
+    // False when there is no such edition.
+    bool chooseEdition(const std::string& longName);
+    // False when one of the names is not in the list.
+    bool selectComponents(const std::vector<std::string>& names);
     void selectAllComponents();
     void setDirectory(const std::string& text);
     void setChecks(bool cfgUpdate, bool saveBackup);
