@@ -2,3 +2,4 @@
 
 HAB g_hab = NULLHANDLE;
 char g_savePath[CCHMAXPATH] = "";
+UCHAR g_dbcsLeadRanges[12] = {};

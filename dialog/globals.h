@@ -6,6 +6,10 @@
 // Set once at start-up; every resource load uses it.
 extern HAB g_hab;
 
+// The double-byte lead-byte ranges of the current code page: (first, last) pairs ending with a
+// pair of zeros. Read once at start-up; all zeros, every byte a character of its own, until then.
+extern UCHAR g_dbcsLeadRanges[12];
+
 // The full path chosen in the Save As dialog, or empty. The Save command fills it; it is emptied
 // after every attempt that reaches the open and after a failed write has been reported.
 extern char g_savePath[CCHMAXPATH];

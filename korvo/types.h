@@ -13,6 +13,10 @@ using ULONG = std::uint32_t;
 using BOOL = std::uint32_t;
 using PSZ = char*;
 using PCSZ = const char*;
+using PCHAR = char*;
+using APIRET = ULONG;  // 0 (NO_ERROR) or an error code
+
+inline constexpr APIRET NO_ERROR = 0;
 
 inline constexpr BOOL FALSE = 0;
 inline constexpr BOOL TRUE = 1;

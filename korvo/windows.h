@@ -15,6 +15,9 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
 ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer);
 BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
 
+// Shows or hides the window, without changing its modality.
+BOOL WinShowWindow(HWND hwnd, BOOL fShow);
+
 // Moves the keyboard focus to `hwndNewFocus`; `hwndDesktop` names the desktop it lives on.
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
 HWND WinQueryFocus(HWND hwndDesktop);

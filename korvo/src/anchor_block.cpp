@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <clocale>
 #include <memory>
 
 namespace korvo {
@@ -46,8 +47,12 @@ QObject* MessageQueue()
 HAB WinInitialize(ULONG /*flOptions*/)
 {
     korvo::AnchorState& state = korvo::State();
-    if (!state.application && QApplication::instance() == nullptr)
+    if (!state.application && QApplication::instance() == nullptr) {
         state.application = std::make_unique<QApplication>(state.argc, state.argv);
+        // The toolkit adopts the host's locale; numbers the program formats stay in the C locale's
+        // notation, so a response file reads the same on every machine.
+        std::setlocale(LC_NUMERIC, "C");
+    }
     return korvo::kAnchorBlock;
 }
 

@@ -89,11 +89,25 @@ BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText)
     return WinSetWindowText(WinWindowFromID(hwndDlg, idItem), pszText);
 }
 
+BOOL WinShowWindow(HWND hwnd, BOOL fShow)
+{
+    QWidget* widget = WidgetOf(hwnd);
+    if (widget == nullptr)
+        return FALSE;
+    widget->setVisible(fShow != FALSE);
+    if (fShow != FALSE && widget->isWindow())
+        widget->activateWindow();
+    return TRUE;
+}
+
 BOOL WinSetFocus(HWND, HWND hwndNewFocus)
 {
     QWidget* widget = WidgetOf(hwndNewFocus);
     if (widget == nullptr)
         return FALSE;
+    // The focus window lives in the active window: moving the focus activates its frame too.
+    if (widget->window()->isVisible() && !widget->window()->isActiveWindow())
+        widget->window()->activateWindow();
     widget->setFocus(Qt::OtherFocusReason);
     return TRUE;
 }

@@ -95,3 +95,8 @@ void ChoiceDialog::setChecks(bool cfgUpdate, bool saveBackup)
     WinSendDlgItemMsg(hwnd_, ID_CFGUPDATE, BM_SETCHECK, MPFROMSHORT(cfgUpdate ? 1 : 0), MPVOID);
     WinSendDlgItemMsg(hwnd_, ID_SAVEBACKUP, BM_SETCHECK, MPFROMSHORT(saveBackup ? 1 : 0), MPVOID);
 }
+
+void ChoiceDialog::show()
+{
+    WinShowWindow(hwnd_, TRUE);
+}

@@ -24,6 +24,8 @@ public:
     void selectAllComponents();
     void setDirectory(const std::string& text);
     void setChecks(bool cfgUpdate, bool saveBackup);
+    // Shows the dialog, not modally, so that its controls can take the focus.
+    void show();
 
 private:
     HWND hwnd_;

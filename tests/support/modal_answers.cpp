@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <utility>
 
@@ -67,4 +68,9 @@ void ProcessEvents()
 {
     QApplication::sendPostedEvents();
     QApplication::processEvents();
+}
+
+bool WaitForActiveWindow()
+{
+    return QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000);
 }

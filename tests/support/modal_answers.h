@@ -32,3 +32,6 @@ private:
 
 // Lets queued events and posted messages run.
 void ProcessEvents();
+
+// Waits until a window of the program is the active one, so that its controls can take the focus.
+bool WaitForActiveWindow();

@@ -1,0 +1,185 @@
+// "Save...": the real file dialog and message boxes, the file on disk, and the remembered path.
+#include "dialog/save_command.h"
+
+#include "choice_dialog.h"
+#include "dialog/globals.h"
+#include "file_dialog_answers.h"
+#include "helm_kit_file.h"
+#include "modal_answers.h"
+#include "temporary_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Kind = FileDialogAnswer::Kind;
+
+const char* const kTitle = "OXM QV7 Create Installation Response File";
+const char* const kOverwrite = "QVR0004E: Do you want to overwrite the file?";
+
+std::string SaveError(const std::string& path)
+{
+    return "QVR0002E: Error saving file " + path + ". Try a different name.";
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+class SaveCommandTest : public ::testing::Test {
+protected:
+    SaveCommandTest()
+    {
+        g_savePath[0] = '\0';
+        dialog.chooseEdition("OXM QV7 Helm Kit for Korvo");
+        dialog.selectAllComponents();
+    }
+
+    std::vector<std::string> texts(const MessageBoxAnswerer& boxes) const
+    {
+        std::vector<std::string> all;
+        for (const ShownBox& box : boxes.shown())
+            all.push_back(box.text);
+        return all;
+    }
+
+    TemporaryDirectory directory;
+    ChoiceDialog dialog;
+};
+
+TEST_F(SaveCommandTest, CancelWritesNothingAndKeepsThePath)
+{
+    const std::string remembered = directory.file("declined.rsp");
+    std::snprintf(g_savePath, sizeof g_savePath, "%s", remembered.c_str());
+    FileDialogAnswerer files({{Kind::Cancel, ""}});
+    MessageBoxAnswerer boxes;
+
+    SaveResponseFile(dialog.hwnd());
+
+    ASSERT_EQ(files.offered().size(), 1u);
+    EXPECT_EQ(files.offered()[0].title, kTitle);
+    EXPECT_EQ(files.offered()[0].startingPath, remembered);
+    EXPECT_TRUE(files.offered()[0].ownedByADialog);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(g_savePath, remembered);
+    EXPECT_FALSE(std::ifstream(remembered).good());
+}
+
+TEST_F(SaveCommandTest, ANewFileIsWrittenWithoutAWord)
+{
+    const std::string path = directory.file("helm.rsp");
+    FileDialogAnswerer files({{Kind::Choose, path}});
+    MessageBoxAnswerer boxes;
+
+    SaveResponseFile(dialog.hwnd());
+
+    ASSERT_EQ(files.offered().size(), 1u);
+    EXPECT_EQ(files.offered()[0].startingPath, "") << "the first save offers no name";
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(ReadFile(path), kHelmKitFile);
+    EXPECT_EQ(g_savePath[0], '\0');
+}
+
+TEST_F(SaveCommandTest, YesOverwritesAnExistingFileFromItsStart)
+{
+    const std::string path = directory.file("old.rsp");
+    WriteFile(path, std::string(5000, 'x'));
+    FileDialogAnswerer files({{Kind::Choose, path}});
+    MessageBoxAnswerer boxes({"Yes"});
+
+    SaveResponseFile(dialog.hwnd());
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, kOverwrite);
+    EXPECT_EQ(boxes.shown()[0].buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(boxes.shown()[0].defaultButton, "Yes");
+    EXPECT_EQ(ReadFile(path), kHelmKitFile);
+    EXPECT_EQ(g_savePath[0], '\0');
+}
+
+TEST_F(SaveCommandTest, NoBringsTheFileDialogBackWithTheDeclinedName)
+{
+    const std::string path = directory.file("keep.rsp");
+    WriteFile(path, "keep me");
+    {
+        FileDialogAnswerer files({{Kind::Choose, path}, {Kind::Cancel, ""}});
+        MessageBoxAnswerer boxes({"No"});
+
+        SaveResponseFile(dialog.hwnd());
+
+        ASSERT_EQ(files.offered().size(), 2u);
+        EXPECT_EQ(files.offered()[1].startingPath, path);
+        EXPECT_EQ(texts(boxes), std::vector<std::string>{kOverwrite});
+        EXPECT_EQ(ReadFile(path), "keep me");
+        EXPECT_EQ(g_savePath, path);
+    }
+    // The next "Save..." offers the declined name again.
+    FileDialogAnswerer files({{Kind::Cancel, ""}});
+    SaveResponseFile(dialog.hwnd());
+    ASSERT_EQ(files.offered().size(), 1u);
+    EXPECT_EQ(files.offered()[0].startingPath, path);
+}
+
+TEST_F(SaveCommandTest, YesMakesAFileWithoutWritePermissionWritableByItsOwnerOnly)
+{
+    const std::string path = directory.file("read-only.rsp");
+    WriteFile(path, "old");
+    chmod(path.c_str(), 0440);
+    FileDialogAnswerer files({{Kind::Choose, path}});
+    MessageBoxAnswerer boxes({"Yes"});
+
+    SaveResponseFile(dialog.hwnd());
+
+    EXPECT_EQ(texts(boxes), std::vector<std::string>{kOverwrite});
+    EXPECT_EQ(ModeOf(path), 0640u) << "the owner's write bit is added and nothing else changes";
+    EXPECT_EQ(ReadFile(path), kHelmKitFile);
+}
+
+TEST_F(SaveCommandTest, ANameThatCannotBeOpenedIsReportedWithoutAQuestion)
+{
+    struct FailureCase {
+        const char* name;
+        FileDialogAnswer answer;
+        std::string path;
+    };
+    const FailureCase cases[] = {
+        {"a directory", {Kind::ChooseAsIs, directory.path()}, directory.path()},
+        {"a missing directory", {Kind::Choose, directory.file("missing/x.rsp")}, directory.file("missing/x.rsp")},
+    };
+    for (const FailureCase& c : cases) {
+        FileDialogAnswerer files({c.answer});
+        MessageBoxAnswerer boxes;
+
+        SaveResponseFile(dialog.hwnd());
+
+        EXPECT_EQ(texts(boxes), std::vector<std::string>{SaveError(c.path)}) << c.name;
+        EXPECT_EQ(g_savePath[0], '\0') << c.name;
+    }
+}
+
+TEST_F(SaveCommandTest, AFullDiskIsReportedOnce)
+{
+    FileDialogAnswerer files({{Kind::ChooseAsIs, "/dev/full"}});
+    MessageBoxAnswerer boxes({"Yes"});
+
+    SaveResponseFile(dialog.hwnd());
+
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{kOverwrite, SaveError("/dev/full")}));
+    EXPECT_EQ(g_savePath[0], '\0');
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// The response file for "OXM QV7 Helm Kit for Korvo" with both components, "C:\ROZAVA", and the
+// check boxes as the dialog starts: the file every other check of the writer is measured against.
+#pragma once
+
+inline constexpr const char* kHelmKitFile =
+    "* OXM QV7 Helm Kit for Korvo\r\n"
+    "\r\n"
+    "FILE              = C:\\ROZAVA\r\n"
+    "COMP              = Helm Kit\r\n"
+    "COMP              = Chart Studio\r\n"
+    "COMP              = Manuals\r\n"
+    "OVERWRITE         = YES\r\n"
+    "CFGUPDATE         = AUTO\r\n"
+    "SAVEBACKUP        = NO\r\n"
+    "\r\n"
+    "*DIAGLEVEL         = 0 - 4\r\n"
+    "*DIAGPATH          = char(215)\r\n"
+    "*DIR_CACHE         = YES or NO\r\n"
+    "*DRDA_HEAP_SZ      = 16 - 60000\r\n"
+    "*NNAME             = char(8)\r\n"
+    "*RQRIOBLK          = 4096 - 65535\r\n"
+    "*SYSADM_GROUP      = char(8)\r\n"
+    "*SYSCTRL_GROUP     = char(8)\r\n"
+    "*SYSMAINT_GROUP    = char(8)\r\n"
+    "*TM_DATABASE       = char(8)\r\n"
+    "*TP_MON_NAME       = char(19)\r\n"
+    "*QV7BQTIME         = >= 1\r\n"
+    "*QV7BQTRY          = >= 0\r\n"
+    "*QV7CHKPTR         = ON or OFF\r\n"
+    "*QV7DBDFT          = char(8)\r\n"
+    "*QV7IQTIME         = >= 1\r\n"
+    "*QV7OPTIONS        = char(1024)\r\n"
+    "*QV7RQTIME         = >= 1\r\n"
+    "*QV7ACCOUNT        = char(25)\r\n"
+    "*KPQSQLLIMIT       = >= 0\r\n"
+    "*KPQSQLRTYPE       = CS, RR, or UR\r\n"
+    "*KPQSQLUTYPE       = EXCLUSIVE or SHARE\r\n";
