@@ -8,6 +8,16 @@ const DialogResource kDialogs[] = {
     {0, nullptr},
 };
 
+const HelpTableResource kHelpTables[] = {
+    {IDH_HELP_TABLE, MainHelpTable},
+    {0, nullptr},
+};
+
+const HelpSubtableResource kHelpSubtables[] = {
+    {IDH_MAIN_SUBTABLE, MainHelpSubtable},
+    {0, nullptr},
+};
+
 }  // namespace
 
-const ResourceModule ProgramResources = {StringTable, MessageTable, kDialogs, nullptr, nullptr};
+const ResourceModule ProgramResources = {StringTable, MessageTable, kDialogs, kHelpTables, kHelpSubtables};

@@ -9,3 +9,5 @@ extern const ResourceModule ProgramResources;
 extern const TextResource StringTable[];
 extern const TextResource MessageTable[];
 extern const DLGTITEM MainDialogTemplate[];
+extern const HELPTABLE MainHelpTable[];
+extern const HELPSUBITEM MainHelpSubtable[];

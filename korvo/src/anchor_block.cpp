@@ -15,13 +15,17 @@ namespace {
 constexpr HAB kAnchorBlock = 1;
 constexpr HMQ kMessageQueue = 1;
 
+// Initialising again on the same thread, and creating the queue again, nest: the window system
+// and the queue end with the last matching WinTerminate and WinDestroyMsgQueue.
 struct AnchorState {
     // QApplication keeps references to these for its whole life.
     int argc = 1;
     char programName[8] = "qv7resp";
     char* argv[2] = {programName, nullptr};
     std::unique_ptr<QApplication> application;
+    int initialisations = 0;
     std::unique_ptr<PostedMessageReceiver> queue;
+    int queues = 0;
 };
 
 AnchorState& State()
@@ -47,7 +51,7 @@ QObject* MessageQueue()
 HAB WinInitialize(ULONG /*flOptions*/)
 {
     korvo::AnchorState& state = korvo::State();
-    if (!state.application && QApplication::instance() == nullptr) {
+    if (state.initialisations++ == 0 && QApplication::instance() == nullptr) {
         state.application = std::make_unique<QApplication>(state.argc, state.argv);
         // The toolkit adopts the host's locale; numbers the program formats stay in the C locale's
         // notation, so a response file reads the same on every machine.
@@ -59,10 +63,13 @@ HAB WinInitialize(ULONG /*flOptions*/)
 BOOL WinTerminate(HAB hab)
 {
     korvo::AnchorState& state = korvo::State();
-    if (hab != korvo::kAnchorBlock || !state.application)
+    if (hab != korvo::kAnchorBlock || state.initialisations == 0)
         return FALSE;
+    if (--state.initialisations > 0)
+        return TRUE;
     korvo::DestroyAllWindows();
     state.queue.reset();
+    state.queues = 0;
     state.application.reset();
     return TRUE;
 }
@@ -72,7 +79,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG /*cmsg*/)
     korvo::AnchorState& state = korvo::State();
     if (hab != korvo::kAnchorBlock || !korvo::Initialised())
         return NULLHANDLE;
-    if (!state.queue)
+    if (state.queues++ == 0)
         state.queue = std::make_unique<korvo::PostedMessageReceiver>();
     return korvo::kMessageQueue;
 }
@@ -80,8 +87,9 @@ HMQ WinCreateMsgQueue(HAB hab, LONG /*cmsg*/)
 BOOL WinDestroyMsgQueue(HMQ hmq)
 {
     korvo::AnchorState& state = korvo::State();
-    if (hmq != korvo::kMessageQueue || !state.queue)
+    if (hmq != korvo::kMessageQueue || state.queues == 0)
         return FALSE;
-    state.queue.reset();
+    if (--state.queues == 0)
+        state.queue.reset();
     return TRUE;
 }

@@ -76,7 +76,8 @@ HWND CreateButton(const DLGTITEM& item, HWND frame, QWidget* parent)
     auto* button = new QPushButton(text, parent);
     button->setFocusPolicy(FocusPolicyOf(item.style));
     button->setDefault((item.style & BS_DEFAULT) != 0);
-    button->setAutoDefault(false);
+    // A push button with the focus is the one Enter presses; otherwise Enter presses the default.
+    button->setAutoDefault((item.style & BS_HELP) == 0);
     const HWND hwnd = RegisterControl(item, frame, button, ButtonProc);
     QObject::connect(button, &QAbstractButton::clicked, button, [hwnd] { PostCommand(hwnd); });
     return hwnd;

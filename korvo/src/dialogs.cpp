@@ -6,7 +6,7 @@
 #include "dialog_units.h"
 #include "frame_window.h"
 #include "korvo/controls.h"
-#include "korvo/help.h"
+#include "help_manager.h"
 #include "korvo/messages.h"
 #include "korvo/resources.h"
 #include "window_registry.h"
@@ -100,10 +100,16 @@ HWND WinLoadDlg(HWND /*hwndParent*/, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE h
 
     const korvo::DialogUnits units = korvo::DialogUnitsOf(frame);
     frame.setFixedSize(korvo::DialogSize(*items, units));
+    USHORT group = 0;
     for (const DLGTITEM* item = items + 1; item->windowClass != 0; ++item) {
+        if (item->style & WS_GROUP)
+            ++group;
         const HWND control = CreateControl(*item, hwnd, &frame);
-        QWidget* widget = korvo::FindWindow(control)->widget;
+        korvo::Window* window = korvo::FindWindow(control);
+        window->group = group;
+        QWidget* widget = window->widget;
         widget->setGeometry(FittedRect(*widget, item->windowClass, korvo::ControlRect(*item, items->cy, units)));
+        widget->installEventFilter(&frame);
     }
     PlaceOnScreen(frame, *items, units);
 
@@ -159,14 +165,15 @@ BOOL WinDestroyWindow(HWND hwnd)
     return TRUE;
 }
 
-MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM, MPARAM)
 {
     switch (msg) {
     case WM_CLOSE:
         WinDismissDlg(hwndDlg, DID_CANCEL);
         return nullptr;
     case WM_HELP:
-        return KorvoHelpRequested(hwndDlg, mp1, mp2);
+        korvo::ShowHelpFor(hwndDlg);
+        return nullptr;
     default:
         return nullptr;
     }

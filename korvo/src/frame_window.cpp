@@ -2,9 +2,15 @@
 
 #include "korvo/dialogs.h"
 #include "korvo/messages.h"
+#include "window_registry.h"
 
 #include <QCloseEvent>
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <vector>
 
 namespace korvo {
 
@@ -34,6 +40,50 @@ void FrameWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+namespace {
+
+// Which way an arrow key moves the focus from `widget`, if it moves it at all: buttons give up
+// every arrow, a one-line field only the vertical ones; lists and combo boxes keep theirs.
+int ArrowStep(const QObject* widget, int key)
+{
+    const bool backward = key == Qt::Key_Up || key == Qt::Key_Left;
+    const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+    if (qobject_cast<const QAbstractButton*>(widget) != nullptr || (vertical && qobject_cast<const QLineEdit*>(widget) != nullptr))
+        return backward ? -1 : 1;
+    return 0;
+}
+
+bool TakesFocus(const Window& window)
+{
+    const QWidget& widget = *window.widget;
+    return widget.isEnabled() && widget.isVisible() && widget.focusPolicy() != Qt::NoFocus;
+}
+
+}  // namespace
+
+bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int step = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier ? ArrowStep(watched, key->key()) : 0;
+    const Window* current = FindWindow(HandleOfWidget(qobject_cast<QWidget*>(watched)));
+    if (step == 0 || current == nullptr)
+        return QDialog::eventFilter(watched, event);
+
+    std::vector<const Window*> group;
+    for (HWND child : ChildrenOf(hwnd_)) {
+        const Window* window = FindWindow(child);
+        if (window->group == current->group && (window == current || TakesFocus(*window)))
+            group.push_back(window);
+    }
+    const auto here = std::find(group.begin(), group.end(), current);
+    const auto size = static_cast<std::ptrdiff_t>(group.size());
+    const std::ptrdiff_t next = ((here - group.begin()) + step + size) % size;
+    group[static_cast<std::size_t>(next)]->widget->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 }  // namespace korvo

@@ -20,6 +20,8 @@ protected:
     // Esc sends WM_COMMAND with DID_CANCEL.
     void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The arrow keys move the focus within a group of buttons and fields.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     HWND hwnd_ = NULLHANDLE;

@@ -65,6 +65,16 @@ HWND FindChild(HWND parent, USHORT id)
     return NULLHANDLE;
 }
 
+std::vector<HWND> ChildrenOf(HWND parent)
+{
+    std::vector<HWND> children;
+    for (const auto& [hwnd, window] : TheRegistry().windows) {
+        if (window.parent == parent)
+            children.push_back(hwnd);
+    }
+    return children;
+}
+
 void DestroyRegisteredWindow(HWND hwnd)
 {
     auto& windows = TheRegistry().windows;

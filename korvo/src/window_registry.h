@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QEventLoop;
 
@@ -20,6 +21,7 @@ struct Window {
     USHORT id = 0;
     ULONG windowClass = 0;
     ULONG style = 0;
+    USHORT group = 0;                   // the controls of a dialog between two WS_GROUP styles
     PFNWP procedure = nullptr;          // the dialog procedure of a frame, the class's for a control
     QPointer<QWidget> widget;
     std::unique_ptr<QWidget> topLevel;  // frames own their widget tree; controls belong to it
@@ -35,6 +37,9 @@ HWND RegisterWindow(Window window);
 Window* FindWindow(HWND hwnd);
 HWND HandleOfWidget(const QWidget* widget);
 HWND FindChild(HWND parent, USHORT id);
+
+// The children of `parent` in the order they were made, which for a dialog is template order.
+std::vector<HWND> ChildrenOf(HWND parent);
 
 // Removes the window; a frame's widget tree is destroyed with it.
 void DestroyRegisteredWindow(HWND hwnd);

@@ -191,6 +191,8 @@ TEST_F(ResponseWriterTest, WritesBothCheckBoxesEitherWay)
 
 TEST_F(ResponseWriterTest, NoEditionChosenWritesNothingAndSaysNothing)
 {
+    dialog.clearEdition();
+
     const std::string file = write();
 
     EXPECT_EQ(file, "");

@@ -5,9 +5,10 @@
 #include "korvo/messages.h"
 #include "korvo/resources.h"
 #include "korvo/windows.h"
-#include "dialog/globals.h"
 #include "resources/qv7resp.h"
-#include "response/product_catalog.h"
+#include "dialog/main_dialog.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -26,15 +27,11 @@ SHORT ItemCount(HWND hwnd, ULONG id)
 }  // namespace
 
 ChoiceDialog::ChoiceDialog()
-    : hwnd_(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, ID_MAIN_DLG, nullptr))
+    : hwnd_(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, MainDialogProc, NULLHANDLE, ID_MAIN_DLG, nullptr))
 {
-    for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row) {
-        char name[100];
-        WinLoadString(g_hab, NULLHANDLE, ProductCatalog[row].longNameId, sizeof name, name);
-        const MRESULT index = WinSendDlgItemMsg(hwnd_, ID_PRODUCT, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_SORTASCENDING)), MPFROMP(name));
-        WinSendDlgItemMsg(hwnd_, ID_PRODUCT, LM_SETITEMHANDLE, MPFROMSHORT(SHORT1FROMMR(index)), MPFROMLONG(row));
-    }
-    setChecks(true, false);
+    // The dialog's first settings are posted; let them arrive now rather than in the middle of
+    // whatever a test does next.
+    QCoreApplication::sendPostedEvents();
 }
 
 ChoiceDialog::~ChoiceDialog()
@@ -44,22 +41,19 @@ ChoiceDialog::~ChoiceDialog()
 
 bool ChoiceDialog::chooseEdition(const std::string& longName)
 {
+    // Selecting the edition makes the dialog list its components, as when the user chooses it.
     for (SHORT i = 0; i < ItemCount(hwnd_, ID_PRODUCT); ++i) {
-        if (ItemText(hwnd_, ID_PRODUCT, i) != longName)
-            continue;
-        WinSendDlgItemMsg(hwnd_, ID_PRODUCT, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(i)), MPFROMLONG(TRUE));
-        const ULONG row = LONGFROMMR(WinSendDlgItemMsg(hwnd_, ID_PRODUCT, LM_QUERYITEMHANDLE, MPFROMSHORT(static_cast<USHORT>(i)), MPVOID));
-        WinSendDlgItemMsg(hwnd_, ID_COMPONENTS, LM_DELETEALL, MPVOID, MPVOID);
-        for (const ComponentEntry* component = ComponentCatalog; component->componentBit != 0; ++component) {
-            if ((component->componentBit & ProductCatalog[row].componentMask) == 0)
-                continue;
-            char name[100];
-            WinLoadString(g_hab, NULLHANDLE, component->nameId, sizeof name, name);
-            WinSendDlgItemMsg(hwnd_, ID_COMPONENTS, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)), MPFROMP(name));
+        if (ItemText(hwnd_, ID_PRODUCT, i) == longName) {
+            WinSendDlgItemMsg(hwnd_, ID_PRODUCT, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(i)), MPFROMLONG(TRUE));
+            return true;
         }
-        return true;
     }
     return false;
+}
+
+void ChoiceDialog::clearEdition()
+{
+    WinSendDlgItemMsg(hwnd_, ID_PRODUCT, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_NONE)), MPFROMLONG(FALSE));
 }
 
 bool ChoiceDialog::selectComponents(const std::vector<std::string>& names)
@@ -86,7 +80,6 @@ void ChoiceDialog::selectAllComponents()
 
 void ChoiceDialog::setDirectory(const std::string& text)
 {
-    WinSendDlgItemMsg(hwnd_, ID_DIRECTORY, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH), MPVOID);
     WinSetDlgItemText(hwnd_, ID_DIRECTORY, text.c_str());
 }
 

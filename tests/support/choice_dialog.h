@@ -1,5 +1,5 @@
-// The main dialog's real controls, built from its template with the default procedure and
-// filled as the program fills them, for tests and benchmarks that need a choice to write.
+// The main dialog, built from its template with its own procedure, for tests and benchmarks that
+// need a choice to write.
 #pragma once
 
 #include "korvo/types.h"
@@ -16,9 +16,11 @@ public:
 
     HWND hwnd() const { return hwnd_; }
 
-    // Selects the edition whose list text is `longName` and lists its components, none selected.
-    // False when there is no such edition.
+    // Selects the edition whose list text is `longName`, which lists its components, none
+    // selected. False when there is no such edition.
     bool chooseEdition(const std::string& longName);
+    // Leaves the edition list with nothing selected.
+    void clearEdition();
     // False when one of the names is not in the list.
     bool selectComponents(const std::vector<std::string>& names);
     void selectAllComponents();

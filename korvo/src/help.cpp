@@ -1,6 +1,0 @@
-#include "korvo/help.h"
-
-MRESULT KorvoHelpRequested(HWND, MPARAM, MPARAM)
-{
-    return nullptr;
-}
