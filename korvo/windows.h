@@ -18,6 +18,9 @@ BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
 // Shows or hides the window, without changing its modality.
 BOOL WinShowWindow(HWND hwnd, BOOL fShow);
 
+// The frame window the user is working in: the active one, or the modal dialog on top.
+HWND WinQueryActiveWindow(HWND hwndDesktop);
+
 // Moves the keyboard focus to `hwndNewFocus`; `hwndDesktop` names the desktop it lives on.
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
 HWND WinQueryFocus(HWND hwndDesktop);

@@ -50,6 +50,8 @@ int ArrowStep(const QObject* widget, int key)
 {
     const bool backward = key == Qt::Key_Up || key == Qt::Key_Left;
     const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!vertical && key != Qt::Key_Left && key != Qt::Key_Right)
+        return 0;
     if (qobject_cast<const QAbstractButton*>(widget) != nullptr || (vertical && qobject_cast<const QLineEdit*>(widget) != nullptr))
         return backward ? -1 : 1;
     return 0;

@@ -112,6 +112,12 @@ BOOL WinSetFocus(HWND, HWND hwndNewFocus)
     return TRUE;
 }
 
+HWND WinQueryActiveWindow(HWND)
+{
+    const QWidget* active = QApplication::activeModalWidget();
+    return korvo::HandleOfWidget(active != nullptr ? active : QApplication::activeWindow());
+}
+
 HWND WinQueryFocus(HWND)
 {
     return korvo::HandleOfWidget(QApplication::focusWidget());

@@ -1,0 +1,350 @@
+// The program as a user meets it: started, driven through its widgets and keys, and left.
+#include "shell/startup.h"
+
+#include "dialog/globals.h"
+#include "file_dialog_answers.h"
+#include "korvo/controls.h"
+#include "korvo/dialogs.h"
+#include "korvo/messages.h"
+#include "korvo/windows.h"
+#include "modal_answers.h"
+#include "resources/qv7resp.h"
+#include "temporary_directory.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kTitle = "OXM QV7 Create Installation Response File";
+
+// Runs the program; `script` runs once its dialog is on the screen with its first settings made.
+// A dialog the script leaves open is closed afterwards, so that a failing script cannot hang the
+// suite; `leftOpen` then tells.
+struct ProgramRun {
+    int exitCode = -1;
+    bool leftOpen = false;
+};
+
+ProgramRun RunProgram(const std::function<void(HWND)>& script)
+{
+    ProgramRun run;
+    QTimer::singleShot(0, [&] {
+        HWND dialog = NULLHANDLE;
+        const bool started = QTest::qWaitFor([&] {
+            dialog = WinQueryActiveWindow(HWND_DESKTOP);
+            return dialog != NULLHANDLE &&
+                   SHORT1FROMMR(WinSendDlgItemMsg(dialog, ID_PRODUCT, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), MPVOID)) !=
+                       static_cast<USHORT>(LIT_NONE);
+        });
+        EXPECT_TRUE(started) << "the dialog did not come up";
+        if (started)
+            script(dialog);
+        ProcessEvents();
+        if (WinIsWindow(g_hab, dialog) && WinQueryActiveWindow(HWND_DESKTOP) == dialog) {
+            run.leftOpen = true;
+            WinPostMsg(dialog, WM_CLOSE, MPVOID, MPVOID);
+        }
+    });
+    run.exitCode = Qv7RespMain();
+    return run;
+}
+
+std::vector<std::string> ItemTexts(HWND dialog, ULONG id)
+{
+    std::vector<std::string> texts;
+    const auto count = static_cast<SHORT>(SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, LM_QUERYITEMCOUNT, MPVOID, MPVOID)));
+    for (SHORT i = 0; i < count; ++i) {
+        char text[100];
+        WinSendDlgItemMsg(dialog, id, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof text), MPFROMP(text));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+SHORT Selection(HWND dialog, ULONG id, SHORT after = LIT_FIRST)
+{
+    return static_cast<SHORT>(SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(after)), MPVOID)));
+}
+
+std::string Text(HWND dialog, ULONG id)
+{
+    char text[CCHMAXPATH];
+    WinQueryDlgItemText(dialog, id, sizeof text, text);
+    return text;
+}
+
+USHORT Checked(HWND dialog, ULONG id)
+{
+    return SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, MPVOID, MPVOID));
+}
+
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    ProcessEvents();
+}
+
+USHORT FocusId()
+{
+    return WinQueryWindowId(WinQueryFocus(HWND_DESKTOP));
+}
+
+void Focus(HWND dialog, ULONG id)
+{
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, id));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FocusId() == id; })) << "no focus on control " << id;
+}
+
+QWidget* HelpWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        for (QWidget* window : widget->findChildren<QWidget*>(QStringLiteral("korvoHelpWindow"))) {
+            if (window->isVisible())
+                return window;
+        }
+    }
+    return nullptr;
+}
+
+const std::map<std::string, std::vector<std::string>> kComponentsByEdition = {
+    {"OXM QV7 Client Kit for Korvo", {"Chart Studio", "Manuals"}},
+    {"OXM QV7 Forge Kit for Korvo", {"Catalog Console", "Chart Studio", "Manuals"}},
+    {"OXM QV7 Helm Kit for Korvo", {"Chart Studio", "Manuals"}},
+    {"OXM QV7 for Korvo - Harbor",
+     {"Catalog Console", "Load Gauge", "Chart Studio", "Windows Bridge", "Manuals", "Japanese Code Pages",
+      "Korean Code Pages", "Simplified Chinese Code Pages", "Traditional Chinese Code Pages"}},
+    {"OXM QV7 for Korvo - Solo", {"Catalog Console", "Load Gauge", "Chart Studio", "Windows Bridge", "Manuals"}},
+    {"OXM Relay Hub for Korvo",
+     {"Catalog Console", "Chart Studio", "Windows Bridge", "Commit Coordinator", "Manuals", "Japanese Code Pages",
+      "Korean Code Pages", "Simplified Chinese Code Pages", "Traditional Chinese Code Pages"}},
+    {"OXM Relay Solo for Korvo",
+     {"Catalog Console", "Chart Studio", "Windows Bridge", "Manuals", "Japanese Code Pages", "Korean Code Pages",
+      "Simplified Chinese Code Pages", "Traditional Chinese Code Pages"}},
+};
+
+TEST(Program, StartsWithTheFirstEditionAndTheDefaultOptions)
+{
+    const ProgramRun run = RunProgram([](HWND dialog) {
+        char title[100];
+        WinQueryWindowText(dialog, sizeof title, title);
+        EXPECT_STREQ(title, kTitle);
+        EXPECT_EQ(ItemTexts(dialog, ID_PRODUCT),
+                  (std::vector<std::string>{"OXM QV7 Client Kit for Korvo", "OXM QV7 Forge Kit for Korvo", "OXM QV7 Helm Kit for Korvo",
+                                            "OXM QV7 for Korvo - Harbor", "OXM QV7 for Korvo - Solo", "OXM Relay Hub for Korvo",
+                                            "OXM Relay Solo for Korvo"}));
+        EXPECT_EQ(Selection(dialog, ID_PRODUCT), 0);
+        EXPECT_EQ(ItemTexts(dialog, ID_COMPONENTS), (std::vector<std::string>{"Chart Studio", "Manuals"}));
+        EXPECT_EQ(Selection(dialog, ID_COMPONENTS), LIT_NONE);
+        EXPECT_EQ(Text(dialog, ID_DIRECTORY), "C:\\ROZAVA");
+        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dialog, ID_DIRECTORY, EM_QUERYTEXTLIMIT, MPVOID, MPVOID)), 260u);
+        EXPECT_EQ(Checked(dialog, ID_CFGUPDATE), 1);
+        EXPECT_EQ(Checked(dialog, ID_SAVEBACKUP), 0);
+
+        WinSendDlgItemMsg(dialog, ID_EXIT, BM_CLICK, MPVOID, MPVOID);
+    });
+    EXPECT_FALSE(run.leftOpen) << "Exit did not end the dialog";
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(Program, ChoosingAnEditionListsExactlyItsComponents)
+{
+    RunProgram([](HWND dialog) {
+        Focus(dialog, ID_PRODUCT);
+        for (std::size_t item = 0; item < kComponentsByEdition.size(); ++item) {
+            // Select a component first: a new edition must not keep it.
+            WinSendDlgItemMsg(dialog, ID_COMPONENTS, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
+            if (item > 0)
+                Key(Qt::Key_Down);
+            const std::string edition = ItemTexts(dialog, ID_PRODUCT)[static_cast<std::size_t>(Selection(dialog, ID_PRODUCT))];
+            EXPECT_EQ(ItemTexts(dialog, ID_COMPONENTS), kComponentsByEdition.at(edition)) << edition;
+            if (item > 0) {
+                EXPECT_EQ(Selection(dialog, ID_COMPONENTS), LIT_NONE) << edition;
+            }
+        }
+    });
+}
+
+TEST(Program, EnterSavesTheDefaultChoiceThroughTheFileDialog)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("client.rsp");
+    FileDialogAnswerer files({{FileDialogAnswer::Kind::Choose, path}});
+    MessageBoxAnswerer boxes;
+
+    RunProgram([&](HWND dialog) {
+        Focus(dialog, ID_DIRECTORY);
+        Key(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !files.offered().empty() && !ReadFile(path).empty(); }));
+        WinSendDlgItemMsg(dialog, ID_EXIT, BM_CLICK, MPVOID, MPVOID);
+    });
+
+    ASSERT_EQ(files.offered().size(), 1u);
+    EXPECT_EQ(files.offered()[0].title, kTitle);
+    EXPECT_TRUE(boxes.shown().empty());
+    const std::string file = ReadFile(path);
+    const std::string header =
+        "* OXM QV7 Client Kit for Korvo\r\n\r\n"
+        "FILE              = C:\\ROZAVA\r\n"
+        "COMP              = Client Kit\r\n"
+        "OVERWRITE         = YES\r\n"
+        "CFGUPDATE         = AUTO\r\n"
+        "SAVEBACKUP        = NO\r\n\r\n";
+    EXPECT_EQ(file.substr(0, header.size()), header);
+    EXPECT_EQ(file.size(), 853u) << "the header and the 22 keyword lines of the kit editions";
+}
+
+TEST(Program, ARejectedDirectoryIsReportedAndTakesTheFocus)
+{
+    FileDialogAnswerer files({});
+    MessageBoxAnswerer boxes;
+
+    RunProgram([&](HWND dialog) {
+        WinSetDlgItemText(dialog, ID_DIRECTORY, "A:\\FLOPPY");
+        Focus(dialog, ID_CFGUPDATE);
+        WinSendDlgItemMsg(dialog, ID_SAVE, BM_CLICK, MPVOID, MPVOID);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty() && FocusId() == ID_DIRECTORY; }));
+        EXPECT_EQ(FocusId(), ID_DIRECTORY);
+    });
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "QVR0001E: Invalid File directory entry. Enter a fully qualified Korvo path name.");
+    EXPECT_TRUE(files.offered().empty());
+}
+
+TEST(Program, ClosingTheWindowEndsTheProgramAndEscapeDoesNot)
+{
+    const ProgramRun run = RunProgram([](HWND dialog) {
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dialog) << "Esc is a command the dialog ignores";
+        QApplication::activeModalWidget()->close();
+    });
+    EXPECT_FALSE(run.leftOpen);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(Program, OtherCommandsAndNotificationsChangeNothing)
+{
+    FileDialogAnswerer files({});
+    MessageBoxAnswerer boxes;
+
+    const ProgramRun run = RunProgram([&](HWND dialog) {
+        WinSendDlgItemMsg(dialog, ID_COMPONENTS, LM_SELECTITEM, MPFROMSHORT(1), MPFROMLONG(TRUE));
+        for (USHORT command : {DID_OK, DID_CANCEL, USHORT{99}})
+            EXPECT_EQ(LONGFROMMR(WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_OTHER, FALSE))), TRUE);
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(ID_COMPONENTS, LN_SELECT), MPVOID)), TRUE);
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(ID_PRODUCT, CBN_SHOWLIST), MPVOID)), TRUE);
+        ProcessEvents();
+
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dialog);
+        EXPECT_EQ(Selection(dialog, ID_COMPONENTS), 1) << "the component list was rebuilt";
+    });
+    EXPECT_TRUE(run.leftOpen) << "a command ended the dialog";
+    EXPECT_TRUE(files.offered().empty());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST(Program, TabAndArrowKeysMoveAsTheTemplateGroupsThem)
+{
+    RunProgram([](HWND dialog) {
+        Focus(dialog, ID_PRODUCT);
+        std::vector<USHORT> tabbed;
+        for (int i = 0; i < 6; ++i) {
+            Key(Qt::Key_Tab);
+            tabbed.push_back(FocusId());
+        }
+        EXPECT_EQ(tabbed, (std::vector<USHORT>{ID_COMPONENTS, ID_DIRECTORY, ID_CFGUPDATE, ID_SAVEBACKUP, ID_SAVE, ID_PRODUCT}));
+        Key(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(FocusId(), ID_SAVE);
+
+        std::vector<USHORT> arrowed;
+        for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
+            Key(key);
+            arrowed.push_back(FocusId());
+        }
+        EXPECT_EQ(arrowed, (std::vector<USHORT>{ID_EXIT, ID_SAVE, ID_EXIT})) << "Help takes no focus";
+
+        Focus(dialog, ID_SAVEBACKUP);
+        Key(Qt::Key_Down);
+        EXPECT_EQ(FocusId(), ID_DIRECTORY) << "the arrows wrap within the group";
+    });
+}
+
+TEST(Program, HelpShowsTheDialogsPanelFromEveryControl)
+{
+    RunProgram([](HWND dialog) {
+        for (ULONG control : {ID_PRODUCT, ID_COMPONENTS, ID_DIRECTORY, ID_CFGUPDATE, ID_SAVEBACKUP, ID_SAVE, ID_EXIT}) {
+            Focus(dialog, control);
+            Key(Qt::Key_F1);
+            QWidget* help = HelpWindow();
+            ASSERT_NE(help, nullptr) << "F1 on control " << control;
+            EXPECT_EQ(help->windowTitle().toStdString(), kTitle);
+            EXPECT_EQ(help->findChild<QTextBrowser*>()->property("korvoPanelId").toInt(), 950) << control;
+            help->hide();
+            Focus(dialog, control);
+        }
+        QPushButton* helpButton = nullptr;
+        for (QPushButton* button : QApplication::activeModalWidget()->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Help"))
+                helpButton = button;
+        }
+        ASSERT_NE(helpButton, nullptr);
+        Focus(dialog, ID_DIRECTORY);
+        QWidget* const directoryField = helpButton->window()->focusWidget();
+        QTest::mouseClick(helpButton, Qt::LeftButton);
+        ProcessEvents();
+        EXPECT_NE(HelpWindow(), nullptr);
+        EXPECT_EQ(helpButton->window()->focusWidget(), directoryField) << "the Help button took the focus";
+    });
+}
+
+// Moves the help library beside the test program out of the way for one test.
+class HelpLibraryMissing {
+public:
+    HelpLibraryMissing() : path_(QCoreApplication::applicationDirPath().toStdString() + "/QV7RESP.HLP")
+    {
+        EXPECT_EQ(std::rename(path_.c_str(), (path_ + ".away").c_str()), 0);
+    }
+    ~HelpLibraryMissing() { std::rename((path_ + ".away").c_str(), path_.c_str()); }
+
+private:
+    std::string path_;
+};
+
+TEST(Program, WithoutItsHelpLibraryHelpSaysSoAndTheRestWorks)
+{
+    const HelpLibraryMissing missing;
+    MessageBoxAnswerer boxes;
+
+    const ProgramRun run = RunProgram([&](HWND dialog) {
+        Focus(dialog, ID_DIRECTORY);
+        Key(Qt::Key_F1);
+        ProcessEvents();
+        EXPECT_EQ(HelpWindow(), nullptr);
+        Focus(dialog, ID_DIRECTORY);
+        Key(Qt::Key_Down);
+        EXPECT_EQ(FocusId(), ID_CFGUPDATE) << "the dialog still takes keys";
+        WinSendDlgItemMsg(dialog, ID_EXIT, BM_CLICK, MPVOID, MPVOID);
+    });
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("Help is not available"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_NE(boxes.shown()[0].text.find("QV7RESP.HLP"), std::string::npos);
+    EXPECT_FALSE(run.leftOpen);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+}  // namespace
