@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the dialog as a user sees it, on a virtual desktop, for the README.
+#   scripts/screenshot.sh [OUTPUT]   (default docs/dialog.png)
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/scripts/setup.sh"
+OUTPUT=${1:-$ROOT/docs/dialog.png}
+
+install_missing "${BUILD_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" imagemagick xdotool openbox
+configure_and_build "$ROOT/build" >/dev/null
+
+# A window manager draws the frame: title bar, system menu and close button.
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    openbox >/dev/null 2>&1 &
+    sleep 0.5
+    "$1/build/shell/qv7resp" 2>/dev/null &
+    program=$!
+    for _ in $(seq 50); do
+        window=$(xdotool search --name "OXM QV7 Create Installation Response File" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+        sleep 0.1
+    done
+    sleep 0.5
+    import -frame -window "$window" "$2"
+    kill $program
+' _ "$ROOT" "$OUTPUT"
+echo "$OUTPUT"
