@@ -5,7 +5,7 @@
 #include "korvo/dialogs.h"
 #include "korvo/types.h"
 
-// A string or message of the program, in its code page. A table ends with a row whose text is null.
+// A string or message of the program, in its code page.
 struct TextResource {
     ULONG id;
     PCSZ text;

@@ -1,125 +1,116 @@
-#include "code_page.h"
-
 #include "korvo/code_page.h"
 
-#include <iconv.h>
-
-#include <algorithm>
-#include <cerrno>
+#include <cstdlib>
+#include <initializer_list>
 #include <cstring>
 
-namespace korvo {
 namespace {
 
-// One pair of converters per code page, opened on first use and kept: opening one costs far more
-// than a conversion.
-struct Converters {
-    ULONG codePage = 0;
-    iconv_t toUnicode = reinterpret_cast<iconv_t>(-1);
-    iconv_t fromUnicode = reinterpret_cast<iconv_t>(-1);
-
-    ~Converters() { Close(); }
-
-    void Close()
-    {
-        if (toUnicode != reinterpret_cast<iconv_t>(-1))
-            iconv_close(toUnicode);
-        if (fromUnicode != reinterpret_cast<iconv_t>(-1))
-            iconv_close(fromUnicode);
-        toUnicode = fromUnicode = reinterpret_cast<iconv_t>(-1);
-    }
+struct CodePageRow {
+    ULONG codePage;
+    PCSZ charset;        // the C library's name for it
+    UCHAR leadBytes[6];  // (first, last) pairs of double-byte lead bytes, ending with a pair of zeros
 };
 
-Converters& ConvertersForCurrentCodePage()
+// The code pages the layer works in.
+constexpr CodePageRow kCodePages[] = {
+    {437, "IBM437", {0, 0}},
+    {932, "CP932", {0x81, 0x9F, 0xE0, 0xFC, 0, 0}},
+    {949, "CP949", {0x81, 0xFE, 0, 0}},
+    {936, "CP936", {0x81, 0xFE, 0, 0}},
+    {950, "CP950", {0x81, 0xFE, 0, 0}},
+    {0, nullptr, {0, 0}},
+};
+
+// Which code page a locale's language and territory stand for; the first row that matches the
+// start of the locale's name wins, and every other locale works in 437.
+struct LocaleRow {
+    PCSZ prefix;
+    ULONG codePage;
+};
+constexpr LocaleRow kLocales[] = {
+    {"ja", 932},
+    {"ko", 949},
+    {"zh_TW", 950},
+    {"zh_HK", 950},
+    {"zh_MO", 950},
+    {"zh", 936},
+    {nullptr, 0},
+};
+
+const CodePageRow* FindCodePage(ULONG codePage)
 {
-    static Converters converters;
-    const ULONG codePage = KorvoCurrentCodePage();
-    if (converters.codePage != codePage) {
-        converters.Close();
-        const char* name = KorvoCodePageCharset(codePage);
-        converters.toUnicode = iconv_open("UTF-8", name);
-        converters.fromUnicode = iconv_open(name, "UTF-8");
-        converters.codePage = codePage;
+    for (const CodePageRow* row = kCodePages; row->charset != nullptr; ++row) {
+        if (row->codePage == codePage)
+            return row;
     }
-    return converters;
+    return nullptr;
 }
 
-// Runs one conversion; a character that has no form in the target becomes '?', and the answer
-// says whether that happened. `sourceIsUtf8` tells how far to skip over such a character.
-bool Convert(iconv_t converter, const char* in, std::size_t inLength, std::string& out,
-             bool sourceIsUtf8)
+// The desktop's country setting, as the C library would find it: the first of LC_ALL, LC_CTYPE
+// and LANG that is set and not empty.
+ULONG CodePageOfHostLocale()
 {
-    bool exact = true;
-    out.clear();
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        out.assign(in, inLength);
-        return false;
+    PCSZ locale = nullptr;
+    for (PCSZ variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        locale = std::getenv(variable);
+        if (locale != nullptr && *locale != '\0')
+            break;
     }
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    char* source = const_cast<char*>(in);
-    std::size_t sourceLeft = inLength;
-    char chunk[256];
-    while (sourceLeft > 0) {
-        char* target = chunk;
-        std::size_t targetLeft = sizeof chunk;
-        const std::size_t done = iconv(converter, &source, &sourceLeft, &target, &targetLeft);
-        out.append(chunk, static_cast<std::size_t>(target - chunk));
-        if (done != static_cast<std::size_t>(-1) || errno == E2BIG)
-            continue;
-        // EILSEQ or EINVAL: skip the character that has no form in the target.
-        exact = false;
-        out.push_back('?');
-        std::size_t skip = 1;
-        if (sourceIsUtf8) {
-            const auto lead = static_cast<unsigned char>(*source);
-            skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        }
-        skip = std::min(skip, sourceLeft);
-        source += skip;
-        sourceLeft -= skip;
-    }
-    return exact;
+    return KorvoCodePageForLocale(locale);
+}
+
+ULONG& CurrentCodePage()
+{
+    static ULONG codePage = CodePageOfHostLocale();
+    return codePage;
 }
 
 }  // namespace
 
-QString DecodeFromCodePage(const char* bytes, std::size_t length)
+ULONG KorvoCodePageForLocale(PCSZ localeName)
 {
-    std::string utf8;
-    Convert(ConvertersForCurrentCodePage().toUnicode, bytes, length, utf8, false);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (localeName == nullptr)
+        return 437;
+    for (const LocaleRow* row = kLocales; row->prefix != nullptr; ++row) {
+        if (std::strncmp(localeName, row->prefix, std::strlen(row->prefix)) == 0)
+            return row->codePage;
+    }
+    return 437;
 }
 
-QString DecodeFromCodePage(const char* text)
+ULONG KorvoCurrentCodePage()
 {
-    return text == nullptr ? QString() : DecodeFromCodePage(text, std::strlen(text));
+    return CurrentCodePage();
 }
 
-std::string EncodeToCodePage(const QString& text)
+BOOL KorvoSelectCodePage(ULONG codePage)
 {
-    const QByteArray utf8 = text.toUtf8();
-    std::string bytes;
-    Convert(ConvertersForCurrentCodePage().fromUnicode, utf8.constData(),
-            static_cast<std::size_t>(utf8.size()), bytes, true);
-    return bytes;
+    if (FindCodePage(codePage) == nullptr)
+        return FALSE;
+    CurrentCodePage() = codePage;
+    return TRUE;
 }
 
-bool EncodableInCodePage(const QString& text)
+PCSZ KorvoCodePageCharset(ULONG codePage)
 {
-    const QByteArray utf8 = text.toUtf8();
-    std::string bytes;
-    return Convert(ConvertersForCurrentCodePage().fromUnicode, utf8.constData(),
-                   static_cast<std::size_t>(utf8.size()), bytes, true);
+    const CodePageRow* row = FindCodePage(codePage);
+    return row != nullptr ? row->charset : "IBM437";
 }
 
-ULONG CopyToBuffer(const std::string& bytes, LONG cchMax, char* buffer)
+APIRET DosQueryDBCSEnv(ULONG cb, const COUNTRYCODE* pcc, PCHAR pBuf)
 {
-    if (buffer == nullptr || cchMax <= 0)
-        return 0;
-    const std::size_t length = std::min(bytes.size(), static_cast<std::size_t>(cchMax - 1));
-    std::memcpy(buffer, bytes.data(), length);
-    buffer[length] = '\0';
-    return static_cast<ULONG>(length);
+    if (pBuf == nullptr || cb < 2)
+        return ERROR_INVALID_PARAMETER;
+    const ULONG codePage = pcc == nullptr || pcc->codepage == 0 ? KorvoCurrentCodePage() : pcc->codepage;
+    const CodePageRow* row = FindCodePage(codePage);
+    if (row == nullptr)
+        return ERROR_CODE_PAGE_NOT_FOUND;
+    std::memset(pBuf, 0, cb);
+    // Copy whole pairs only, and always leave room for the closing pair of zeros.
+    for (ULONG i = 0; i + 3 < cb && row->leadBytes[i] != 0; i += 2) {
+        pBuf[i] = static_cast<CHAR>(row->leadBytes[i]);
+        pBuf[i + 1] = static_cast<CHAR>(row->leadBytes[i + 1]);
+    }
+    return NO_ERROR;
 }
-
-}  // namespace korvo

@@ -1,7 +1,7 @@
 #include "korvo/dialogs.h"
 
 #include "anchor_block.h"
-#include "code_page.h"
+#include "text_conversion.h"
 #include "controls.h"
 #include "dialog_units.h"
 #include "frame_window.h"
@@ -9,6 +9,7 @@
 #include "help_manager.h"
 #include "korvo/messages.h"
 #include "korvo/resources.h"
+#include "resource_lookup.h"
 #include "window_registry.h"
 
 #include <QComboBox>
@@ -23,14 +24,8 @@ namespace {
 
 const DLGTITEM* FindTemplate(HMODULE hmod, ULONG idDlg)
 {
-    const ResourceModule* module = KorvoProgramResources();
-    if (hmod != NULLHANDLE || module == nullptr || module->dialogs == nullptr)
-        return nullptr;
-    for (const DialogResource* dialog = module->dialogs; dialog->id != 0; ++dialog) {
-        if (dialog->id == idDlg)
-            return dialog->items;
-    }
-    return nullptr;
+    const DialogResource* dialog = korvo::FindProgramResource(&ResourceModule::dialogs, hmod, idDlg);
+    return dialog != nullptr ? dialog->items : nullptr;
 }
 
 HWND CreateControl(const DLGTITEM& item, HWND frame, QWidget* parent)

@@ -1,6 +1,6 @@
 #include "controls.h"
 
-#include "code_page.h"
+#include "text_conversion.h"
 #include "korvo/controls.h"
 #include "window_registry.h"
 

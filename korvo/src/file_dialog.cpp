@@ -1,7 +1,7 @@
 #include "korvo/file_dialog.h"
 
 #include "anchor_block.h"
-#include "code_page.h"
+#include "text_conversion.h"
 #include "korvo/dialogs.h"
 #include "window_registry.h"
 

@@ -1,10 +1,11 @@
 #include "korvo/help.h"
 
 #include "anchor_block.h"
-#include "code_page.h"
+#include "text_conversion.h"
 #include "help_library.h"
 #include "help_manager.h"
 #include "korvo/windows.h"
+#include "resource_lookup.h"
 #include "window_registry.h"
 
 #include <QDialog>
@@ -50,26 +51,14 @@ const HELPTABLE* FindHelpTable(PHELPTABLE table, HMODULE module)
     const auto address = reinterpret_cast<std::uintptr_t>(table);
     if ((address >> 16) != 0xFFFF)
         return table;
-    const ResourceModule* resources = KorvoProgramResources();
-    if (module != NULLHANDLE || resources == nullptr || resources->helpTables == nullptr)
-        return nullptr;
-    for (const HelpTableResource* row = resources->helpTables; row->id != 0; ++row) {
-        if (row->id == (address & 0xFFFF))
-            return row->entries;
-    }
-    return nullptr;
+    const HelpTableResource* row = FindProgramResource(&ResourceModule::helpTables, module, address & 0xFFFF);
+    return row != nullptr ? row->entries : nullptr;
 }
 
 const HELPSUBITEM* FindSubtable(USHORT id, HMODULE module)
 {
-    const ResourceModule* resources = KorvoProgramResources();
-    if (module != NULLHANDLE || resources == nullptr || resources->helpSubtables == nullptr)
-        return nullptr;
-    for (const HelpSubtableResource* row = resources->helpSubtables; row->id != 0; ++row) {
-        if (row->id == id)
-            return row->items;
-    }
-    return nullptr;
+    const HelpSubtableResource* row = FindProgramResource(&ResourceModule::helpSubtables, module, id);
+    return row != nullptr ? row->items : nullptr;
 }
 
 // The panel for `control` of dialog `dialogId`: the subtable's, or the dialog's extended help.

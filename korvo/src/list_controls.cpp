@@ -1,6 +1,6 @@
 #include "controls.h"
 
-#include "code_page.h"
+#include "text_conversion.h"
 #include "korvo/controls.h"
 #include "window_registry.h"
 
@@ -180,28 +180,15 @@ MRESULT ListMessage(ItemList& items, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
 }
 
-template <typename Widget>
-Widget* WidgetOf(HWND hwnd)
+// The window procedure of a list control whose widget is a `Widget`, seen through `Items`.
+template <typename Widget, typename Items>
+MRESULT ItemListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     const Window* window = FindWindow(hwnd);
-    return window != nullptr ? qobject_cast<Widget*>(window->widget.data()) : nullptr;
-}
-
-MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    auto* list = WidgetOf<QListWidget>(hwnd);
-    if (list == nullptr)
+    auto* widget = window != nullptr ? qobject_cast<Widget*>(window->widget.data()) : nullptr;
+    if (widget == nullptr)
         return nullptr;
-    ListBoxItems items(*list);
-    return ListMessage(items, msg, mp1, mp2);
-}
-
-MRESULT ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    auto* combo = WidgetOf<QComboBox>(hwnd);
-    if (combo == nullptr)
-        return nullptr;
-    ComboBoxItems items(*combo);
+    Items items(*widget);
     return ListMessage(items, msg, mp1, mp2);
 }
 
@@ -229,7 +216,7 @@ HWND CreateListBox(const DLGTITEM& item, HWND frame, QWidget* parent)
     list->setSelectionMode((item.style & LS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
                                                          : QAbstractItemView::SingleSelection);
     list->setFocusPolicy(FocusPolicyOf(item.style));
-    const HWND hwnd = RegisterControl(item, frame, list, ListBoxProc);
+    const HWND hwnd = RegisterControl(item, frame, list, ItemListProc<QListWidget, ListBoxItems>);
     QObject::connect(list, &QListWidget::itemSelectionChanged, list, [hwnd] { NotifyOwner(hwnd, LN_SELECT); });
     return hwnd;
 }
@@ -238,7 +225,7 @@ HWND CreateComboBox(const DLGTITEM& item, HWND frame, QWidget* parent)
 {
     auto* combo = new NotifyingComboBox(parent);
     combo->setFocusPolicy(FocusPolicyOf(item.style));
-    const HWND hwnd = RegisterControl(item, frame, combo, ComboBoxProc);
+    const HWND hwnd = RegisterControl(item, frame, combo, ItemListProc<QComboBox, ComboBoxItems>);
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [hwnd] { NotifyOwner(hwnd, CBN_LBSELECT); });
     return hwnd;
 }

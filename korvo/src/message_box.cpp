@@ -1,7 +1,7 @@
 #include "korvo/message_box.h"
 
 #include "anchor_block.h"
-#include "code_page.h"
+#include "text_conversion.h"
 #include "window_registry.h"
 
 #include <QMessageBox>

@@ -1,20 +1,17 @@
 #include "korvo/resources.h"
 
+#include "resource_lookup.h"
+
 #include <cstring>
 
 namespace {
 
 const ResourceModule* g_programModule = nullptr;
 
-PCSZ FindText(const TextResource* table, HMODULE hmod, ULONG id)
+PCSZ FindText(const TextResource* ResourceModule::*table, HMODULE hmod, ULONG id)
 {
-    if (hmod != NULLHANDLE || table == nullptr)
-        return nullptr;
-    for (const TextResource* row = table; row->text != nullptr; ++row) {
-        if (row->id == id)
-            return row->text;
-    }
-    return nullptr;
+    const TextResource* row = korvo::FindProgramResource(table, hmod, id);
+    return row != nullptr ? row->text : nullptr;
 }
 
 ULONG CopyResource(PCSZ text, LONG cchMax, PSZ buffer)
@@ -43,12 +40,10 @@ const ResourceModule* KorvoProgramResources()
 
 LONG WinLoadString(HAB, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer)
 {
-    const PCSZ text = g_programModule != nullptr ? FindText(g_programModule->strings, hmod, id) : nullptr;
-    return static_cast<LONG>(CopyResource(text, cchMax, pchBuffer));
+    return static_cast<LONG>(CopyResource(FindText(&ResourceModule::strings, hmod, id), cchMax, pchBuffer));
 }
 
 ULONG WinLoadMessage(HAB, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer)
 {
-    const PCSZ text = g_programModule != nullptr ? FindText(g_programModule->messages, hmod, id) : nullptr;
-    return CopyResource(text, cchMax, pchBuffer);
+    return CopyResource(FindText(&ResourceModule::messages, hmod, id), cchMax, pchBuffer);
 }

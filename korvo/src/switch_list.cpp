@@ -1,6 +1,6 @@
 #include "korvo/switch_list.h"
 
-#include "code_page.h"
+#include "text_conversion.h"
 #include "window_registry.h"
 
 HSWITCH WinAddSwitchEntry(const SWCNTRL* pswctl)

@@ -1,7 +1,7 @@
 #include "korvo/windows.h"
 
 #include "anchor_block.h"
-#include "code_page.h"
+#include "text_conversion.h"
 #include "controls.h"
 #include "korvo/probes.h"
 #include "window_registry.h"

@@ -185,13 +185,14 @@ TEST(Program, EnterSavesTheDefaultChoiceThroughTheFileDialog)
     FileDialogAnswerer files({{FileDialogAnswer::Kind::Choose, path}});
     MessageBoxAnswerer boxes;
 
-    RunProgram([&](HWND dialog) {
+    const ProgramRun run = RunProgram([&](HWND dialog) {
         Focus(dialog, ID_DIRECTORY);
         Key(Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !files.offered().empty() && !ReadFile(path).empty(); }));
         WinSendDlgItemMsg(dialog, ID_EXIT, BM_CLICK, MPVOID, MPVOID);
     });
 
+    EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(files.offered().size(), 1u);
     EXPECT_EQ(files.offered()[0].title, kTitle);
     EXPECT_TRUE(boxes.shown().empty());
@@ -283,8 +284,22 @@ TEST(Program, TabAndArrowKeysMoveAsTheTemplateGroupsThem)
     });
 }
 
+// Runs one test in another current directory.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::string& path) : saved_(QDir::currentPath()) { QDir::setCurrent(QString::fromStdString(path)); }
+    ~CurrentDirectory() { QDir::setCurrent(saved_); }
+
+private:
+    QString saved_;
+};
+
 TEST(Program, HelpShowsTheDialogsPanelFromEveryControl)
 {
+    // The help library is found beside the program, not in the current directory.
+    const TemporaryDirectory elsewhere;
+    const CurrentDirectory current(elsewhere.path());
+
     RunProgram([](HWND dialog) {
         for (ULONG control : {ID_PRODUCT, ID_COMPONENTS, ID_DIRECTORY, ID_CFGUPDATE, ID_SAVEBACKUP, ID_SAVE, ID_EXIT}) {
             Focus(dialog, control);
