@@ -1,11 +1,14 @@
-// Resources load into the caller's buffer, cut to its size, and a missing one loads as nothing.
+// The program's strings and messages, loaded as the program loads them: into the caller's buffer,
+// cut to its size, and nothing for an id the tables do not hold.
 #include "korvo/resources.h"
 
+#include "resources/program_resources.h"
 #include "resources/qv7resp.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,16 @@ TEST(WinLoadMessage, LoadsFromTheMessageTableOnly)
     EXPECT_STREQ(buffer, "QVR0004E: Do you want to overwrite the file?");
     EXPECT_EQ(WinLoadMessage(1, NULLHANDLE, IDS_TITLE, sizeof buffer, buffer), 0u);
     EXPECT_EQ(WinLoadMessage(1, 7, IDM_OVERWRITE, sizeof buffer, buffer), 0u) << "another module";
+}
+
+TEST(MainDialogTemplate, HoldsTheFrameAndElevenControlsInTabOrder)
+{
+    std::vector<SHORT> ids;
+    for (const DLGTITEM* item = MainDialogTemplate + 1; item->windowClass != 0; ++item)
+        ids.push_back(item->id);
+    EXPECT_EQ(MainDialogTemplate[0].id, ID_MAIN_DLG);
+    EXPECT_EQ(ids, (std::vector<SHORT>{-1, ID_PRODUCT, -1, ID_COMPONENTS, -1, ID_DIRECTORY, ID_CFGUPDATE, ID_SAVEBACKUP,
+                                       ID_SAVE, ID_EXIT, ID_HELP}));
 }
 
 }  // namespace
