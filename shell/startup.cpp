@@ -18,11 +18,11 @@ namespace {
 constexpr int kTitleSize = 100;
 const char* const kHelpLibraryName = "QV7RESP.HLP";
 
+// When the ranges cannot be had, the table stays all zeros: every byte is a character of its own.
 void ReadLeadByteRanges()
 {
     const COUNTRYCODE current{0, 0};
-    if (DosQueryDBCSEnv(sizeof g_dbcsLeadRanges, &current, reinterpret_cast<PCHAR>(g_dbcsLeadRanges)) != NO_ERROR)
-        std::memset(g_dbcsLeadRanges, 0, sizeof g_dbcsLeadRanges);
+    DosQueryDBCSEnv(sizeof g_dbcsLeadRanges, &current, reinterpret_cast<PCHAR>(g_dbcsLeadRanges));
 }
 
 // The help library beside the executable, whatever the current directory is. Without the

@@ -1,4 +1,5 @@
 // List boxes and combo boxes answer the list messages as a Korvo program expects.
+#include "control_queries.h"
 #include "korvo/controls.h"
 #include "korvo/dialogs.h"
 #include "korvo/messages.h"
@@ -25,17 +26,6 @@ protected:
     {
         return send(id, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(where)), MPFROMP(text));
     }
-    SHORT selectionAfter(ULONG id, SHORT after) { return send(id, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(after))); }
-    std::vector<std::string> texts(ULONG id)
-    {
-        std::vector<std::string> all;
-        for (SHORT i = 0; i < send(id, LM_QUERYITEMCOUNT, MPVOID); ++i) {
-            char text[100];
-            send(id, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof text), MPFROMP(text));
-            all.push_back(text);
-        }
-        return all;
-    }
 
     HWND dialog;
 };
@@ -45,13 +35,13 @@ TEST_F(ListControlsTest, AComboBoxStartsWithNothingSelected)
     insert(ID_PRODUCT, LIT_SORTASCENDING, "Solo");
     insert(ID_PRODUCT, LIT_SORTASCENDING, "Harbor");
 
-    EXPECT_EQ(selectionAfter(ID_PRODUCT, LIT_FIRST), LIT_NONE);
+    EXPECT_EQ(Selection(dialog, ID_PRODUCT, LIT_FIRST), LIT_NONE);
     char text[100];
     EXPECT_EQ(WinQueryWindowText(WinWindowFromID(dialog, ID_PRODUCT), sizeof text, text), 0);
 
     send(ID_PRODUCT, LM_SELECTITEM, MPFROMSHORT(1), MPFROMLONG(TRUE));
-    EXPECT_EQ(selectionAfter(ID_PRODUCT, LIT_FIRST), 1);
-    EXPECT_EQ(selectionAfter(ID_PRODUCT, 1), LIT_NONE);
+    EXPECT_EQ(Selection(dialog, ID_PRODUCT, LIT_FIRST), 1);
+    EXPECT_EQ(Selection(dialog, ID_PRODUCT, 1), LIT_NONE);
 }
 
 TEST_F(ListControlsTest, SortedInsertionComparesBytesNotTheLocale)
@@ -59,7 +49,7 @@ TEST_F(ListControlsTest, SortedInsertionComparesBytesNotTheLocale)
     const char* inserted[] = {"b", "a", "B", "a", "Z"};
     for (const char* text : inserted)
         insert(ID_PRODUCT, LIT_SORTASCENDING, text);
-    EXPECT_EQ(texts(ID_PRODUCT), (std::vector<std::string>{"B", "Z", "a", "a", "b"}));
+    EXPECT_EQ(ItemTexts(dialog, ID_PRODUCT), (std::vector<std::string>{"B", "Z", "a", "a", "b"}));
 
     EXPECT_EQ(insert(ID_PRODUCT, LIT_SORTASCENDING, "Y"), 1);
     EXPECT_EQ(insert(ID_PRODUCT, LIT_END, "A"), 6);
@@ -86,14 +76,14 @@ TEST_F(ListControlsTest, SelectedItemsOfAMultipleSelectionListAreFoundInListOrde
     send(ID_COMPONENTS, LM_SELECTITEM, MPFROMSHORT(1), MPFROMLONG(TRUE));
 
     std::vector<SHORT> found;
-    for (SHORT i = selectionAfter(ID_COMPONENTS, LIT_FIRST); i != LIT_NONE; i = selectionAfter(ID_COMPONENTS, i))
+    for (SHORT i = Selection(dialog, ID_COMPONENTS, LIT_FIRST); i != LIT_NONE; i = Selection(dialog, ID_COMPONENTS, i))
         found.push_back(i);
     EXPECT_EQ(found, (std::vector<SHORT>{1, 3}));
 
     send(ID_COMPONENTS, LM_DELETEALL, MPVOID);
     insert(ID_COMPONENTS, LIT_END, "again");
-    EXPECT_EQ(selectionAfter(ID_COMPONENTS, LIT_FIRST), LIT_NONE);
-    EXPECT_EQ(texts(ID_COMPONENTS), std::vector<std::string>{"again"});
+    EXPECT_EQ(Selection(dialog, ID_COMPONENTS, LIT_FIRST), LIT_NONE);
+    EXPECT_EQ(ItemTexts(dialog, ID_COMPONENTS), std::vector<std::string>{"again"});
 }
 
 TEST_F(ListControlsTest, ItemTextIsCutToTheCallersBuffer)

@@ -182,7 +182,6 @@ TEST_F(ResponseWriterTest, WritesBothCheckBoxesEitherWay)
     for (const CheckCase& c : cases) {
         dialog.setChecks(c.cfgUpdate, c.saveBackup);
         const std::string file = write();
-        const std::vector<std::string> lines = Lines(file);
         EXPECT_EQ(LinesStartingWith(file, "OVERWRITE"), std::vector<std::string>{"OVERWRITE         = YES"});
         EXPECT_EQ(LinesStartingWith(file, "CFGUPDATE"), std::vector<std::string>{c.cfgLine});
         EXPECT_EQ(LinesStartingWith(file, "SAVEBACKUP"), std::vector<std::string>{c.backupLine});

@@ -1,6 +1,7 @@
 // The program as a user meets it: started, driven through its widgets and keys, and left.
 #include "shell/startup.h"
 
+#include "control_queries.h"
 #include "dialog/globals.h"
 #include "file_dialog_answers.h"
 #include "korvo/controls.h"
@@ -46,9 +47,7 @@ ProgramRun RunProgram(const std::function<void(HWND)>& script)
         HWND dialog = NULLHANDLE;
         const bool started = QTest::qWaitFor([&] {
             dialog = WinQueryActiveWindow(HWND_DESKTOP);
-            return dialog != NULLHANDLE &&
-                   SHORT1FROMMR(WinSendDlgItemMsg(dialog, ID_PRODUCT, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), MPVOID)) !=
-                       static_cast<USHORT>(LIT_NONE);
+            return dialog != NULLHANDLE && Selection(dialog, ID_PRODUCT) != LIT_NONE;
         });
         EXPECT_TRUE(started) << "the dialog did not come up";
         if (started)
@@ -61,35 +60,6 @@ ProgramRun RunProgram(const std::function<void(HWND)>& script)
     });
     run.exitCode = Qv7RespMain();
     return run;
-}
-
-std::vector<std::string> ItemTexts(HWND dialog, ULONG id)
-{
-    std::vector<std::string> texts;
-    const auto count = static_cast<SHORT>(SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, LM_QUERYITEMCOUNT, MPVOID, MPVOID)));
-    for (SHORT i = 0; i < count; ++i) {
-        char text[100];
-        WinSendDlgItemMsg(dialog, id, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof text), MPFROMP(text));
-        texts.push_back(text);
-    }
-    return texts;
-}
-
-SHORT Selection(HWND dialog, ULONG id, SHORT after = LIT_FIRST)
-{
-    return static_cast<SHORT>(SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(after)), MPVOID)));
-}
-
-std::string Text(HWND dialog, ULONG id)
-{
-    char text[CCHMAXPATH];
-    WinQueryDlgItemText(dialog, id, sizeof text, text);
-    return text;
-}
-
-USHORT Checked(HWND dialog, ULONG id)
-{
-    return SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, MPVOID, MPVOID));
 }
 
 void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -149,10 +119,10 @@ TEST(Program, StartsWithTheFirstEditionAndTheDefaultOptions)
         EXPECT_EQ(Selection(dialog, ID_PRODUCT), 0);
         EXPECT_EQ(ItemTexts(dialog, ID_COMPONENTS), (std::vector<std::string>{"Chart Studio", "Manuals"}));
         EXPECT_EQ(Selection(dialog, ID_COMPONENTS), LIT_NONE);
-        EXPECT_EQ(Text(dialog, ID_DIRECTORY), "C:\\ROZAVA");
+        EXPECT_EQ(DialogItemText(dialog, ID_DIRECTORY), "C:\\ROZAVA");
         EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dialog, ID_DIRECTORY, EM_QUERYTEXTLIMIT, MPVOID, MPVOID)), 260u);
-        EXPECT_EQ(Checked(dialog, ID_CFGUPDATE), 1);
-        EXPECT_EQ(Checked(dialog, ID_SAVEBACKUP), 0);
+        EXPECT_EQ(CheckState(dialog, ID_CFGUPDATE), 1);
+        EXPECT_EQ(CheckState(dialog, ID_SAVEBACKUP), 0);
 
         WinSendDlgItemMsg(dialog, ID_EXIT, BM_CLICK, MPVOID, MPVOID);
     });

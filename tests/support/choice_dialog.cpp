@@ -1,5 +1,7 @@
 #include "choice_dialog.h"
 
+#include "control_queries.h"
+
 #include "korvo/controls.h"
 #include "korvo/dialogs.h"
 #include "korvo/messages.h"
@@ -9,22 +11,6 @@
 #include "dialog/main_dialog.h"
 
 #include <QCoreApplication>
-
-namespace {
-
-std::string ItemText(HWND hwnd, ULONG id, SHORT index)
-{
-    char text[100] = "";
-    WinSendDlgItemMsg(hwnd, id, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(index), sizeof text), MPFROMP(text));
-    return text;
-}
-
-SHORT ItemCount(HWND hwnd, ULONG id)
-{
-    return static_cast<SHORT>(SHORT1FROMMR(WinSendDlgItemMsg(hwnd, id, LM_QUERYITEMCOUNT, MPVOID, MPVOID)));
-}
-
-}  // namespace
 
 ChoiceDialog::ChoiceDialog()
     : hwnd_(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, MainDialogProc, NULLHANDLE, ID_MAIN_DLG, nullptr))
@@ -42,8 +28,9 @@ ChoiceDialog::~ChoiceDialog()
 bool ChoiceDialog::chooseEdition(const std::string& longName)
 {
     // Selecting the edition makes the dialog list its components, as when the user chooses it.
-    for (SHORT i = 0; i < ItemCount(hwnd_, ID_PRODUCT); ++i) {
-        if (ItemText(hwnd_, ID_PRODUCT, i) == longName) {
+    const std::vector<std::string> editions = ItemTexts(hwnd_, ID_PRODUCT);
+    for (std::size_t i = 0; i < editions.size(); ++i) {
+        if (editions[i] == longName) {
             WinSendDlgItemMsg(hwnd_, ID_PRODUCT, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(i)), MPFROMLONG(TRUE));
             return true;
         }
@@ -60,8 +47,9 @@ bool ChoiceDialog::selectComponents(const std::vector<std::string>& names)
 {
     for (const std::string& name : names) {
         bool found = false;
-        for (SHORT i = 0; i < ItemCount(hwnd_, ID_COMPONENTS); ++i) {
-            if (ItemText(hwnd_, ID_COMPONENTS, i) == name) {
+        const std::vector<std::string> components = ItemTexts(hwnd_, ID_COMPONENTS);
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            if (components[i] == name) {
                 WinSendDlgItemMsg(hwnd_, ID_COMPONENTS, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(i)), MPFROMLONG(TRUE));
                 found = true;
             }
@@ -74,7 +62,8 @@ bool ChoiceDialog::selectComponents(const std::vector<std::string>& names)
 
 void ChoiceDialog::selectAllComponents()
 {
-    for (SHORT i = 0; i < ItemCount(hwnd_, ID_COMPONENTS); ++i)
+    const std::size_t count = ItemTexts(hwnd_, ID_COMPONENTS).size();
+    for (std::size_t i = 0; i < count; ++i)
         WinSendDlgItemMsg(hwnd_, ID_COMPONENTS, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(i)), MPFROMLONG(TRUE));
 }
 

@@ -1,5 +1,7 @@
 #include "file_dialog_answers.h"
 
+#include "modal_answers.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -9,9 +11,7 @@
 
 FileDialogAnswerer::FileDialogAnswerer(std::vector<FileDialogAnswer> answers) : answers_(std::move(answers))
 {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-    timer_.start();
+    StartPolling(timer_, [this] { poll(); });
 }
 
 void FileDialogAnswerer::poll()

@@ -31,9 +31,7 @@ std::string ButtonText(const QAbstractButton* button)
 
 MessageBoxAnswerer::MessageBoxAnswerer(std::vector<std::string> answers) : answers_(std::move(answers))
 {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-    timer_.start();
+    StartPolling(timer_, [this] { poll(); });
 }
 
 void MessageBoxAnswerer::poll()
@@ -73,4 +71,11 @@ void ProcessEvents()
 bool WaitForActiveWindow()
 {
     return QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000);
+}
+
+void StartPolling(QTimer& timer, std::function<void()> poll)
+{
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, std::move(poll));
+    timer.start();
 }

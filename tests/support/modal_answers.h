@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ private:
     std::vector<ShownBox> shown_;
     QTimer timer_;
 };
+
+// Calls `poll` every few milliseconds while `timer` lives: how the answerers watch for the modal
+// windows the code under test opens.
+void StartPolling(QTimer& timer, std::function<void()> poll);
 
 // Lets queued events and posted messages run.
 void ProcessEvents();
