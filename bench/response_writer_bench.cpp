@@ -1,7 +1,7 @@
 // What writing a response file costs next to writing the same bytes plainly, each from the open
 // to the close of the file. Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/response_writer_bench
 #include "choice_dialog.h"
-#include "dialog/globals.h"
+#include "program/globals.h"
 #include "korvo/anchor.h"
 #include "korvo/resources.h"
 #include "resources/program_resources.h"

@@ -3,7 +3,7 @@
 // in a fresh process, both offscreen, so that neither profits from what the other loaded.
 //
 //   build/bench/startup_bench     (reports the time of each and its peak resident memory)
-#include "dialog/globals.h"
+#include "program/globals.h"
 #include "dialog/main_dialog.h"
 #include "korvo/anchor.h"
 #include "korvo/dialogs.h"

@@ -8,9 +8,10 @@ if(QV7RESP_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Every library of the program is included from the repository root ("korvo/messages.h",
-# "response/response_writer.h"); which library may use which is settled by what it links.
+# A library of the program: its public headers sit in include/<folder>/ beside its sources and
+# are included as "<folder>/name.h". A library exports that include/ folder only, so a header of
+# a library that is not linked cannot be found: the build itself keeps the layers pointing down.
 function(qv7resp_library name)
     add_library(${name} STATIC ${ARGN})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
 endfunction()

@@ -1,6 +1,6 @@
 #include "dialog/dbcs_text.h"
 
-#include "dialog/globals.h"
+#include "program/globals.h"
 
 #include <cstring>
 #include <iterator>

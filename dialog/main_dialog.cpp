@@ -1,6 +1,6 @@
 #include "dialog/main_dialog.h"
 
-#include "dialog/globals.h"
+#include "program/globals.h"
 #include "dialog/install_directory.h"
 #include "dialog/save_command.h"
 #include "korvo/controls.h"

@@ -1,7 +1,7 @@
 #include "dialog/save_command.h"
 
-#include "dialog/globals.h"
-#include "dialog/show_message.h"
+#include "program/globals.h"
+#include "program/show_message.h"
 #include "korvo/dialogs.h"
 #include "korvo/file_dialog.h"
 #include "korvo/message_box.h"

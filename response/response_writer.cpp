@@ -1,11 +1,11 @@
 #include "response/response_writer.h"
 
-#include "dialog/show_message.h"
+#include "program/show_message.h"
 #include "korvo/controls.h"
 #include "korvo/messages.h"
 #include "korvo/resources.h"
 #include "korvo/windows.h"
-#include "dialog/globals.h"
+#include "program/globals.h"
 #include "resources/qv7resp.h"
 #include "response/keyword_catalog.h"
 #include "response/product_catalog.h"

@@ -1,6 +1,6 @@
 #include "shell/startup.h"
 
-#include "dialog/globals.h"
+#include "program/globals.h"
 #include "dialog/main_dialog.h"
 #include "korvo/anchor.h"
 #include "korvo/code_page.h"

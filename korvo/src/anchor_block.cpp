@@ -7,7 +7,13 @@
 #include <QApplication>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
+
+#include <errno.h>
+#include <unistd.h>
 
 namespace korvo {
 namespace {
@@ -34,6 +40,57 @@ AnchorState& State()
     return state;
 }
 
+// The toolkit ends the process with an abort and a core dump when it cannot open the display.
+// While the application starts, its messages are held back; a fatal one becomes one line that
+// says what is wrong and how to run the program anyway, and the exit status 1.
+struct HeldMessage {
+    QtMsgType type;
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+std::vector<HeldMessage>* g_heldMessages = nullptr;
+
+[[noreturn]] void ExitWithoutDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        std::fprintf(stderr, "%s: no display to open (DISPLAY is not set); run it on a desktop, or under a virtual display: xvfb-run -a %s\n",
+                     program_invocation_short_name, program_invocation_short_name);
+    else
+        std::fprintf(stderr, "%s: cannot open the display \"%s\"; run it on a desktop, or under a virtual display: xvfb-run -a %s\n",
+                     program_invocation_short_name, display, program_invocation_short_name);
+    std::fflush(stderr);
+    _exit(1);
+}
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg)
+        ExitWithoutDisplay();
+    g_heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
+}
+
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv)
+{
+    std::vector<HeldMessage> held;
+    g_heldMessages = &held;
+    const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    g_heldMessages = nullptr;
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(message.file, message.line, message.function, message.category);
+        if (previous != nullptr)
+            previous(message.type, context, message.text);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message.text));
+    }
+    return application;
+}
+
 }  // namespace
 
 bool Initialised()
@@ -52,7 +109,7 @@ HAB WinInitialize(ULONG /*flOptions*/)
 {
     korvo::AnchorState& state = korvo::State();
     if (state.initialisations++ == 0 && QApplication::instance() == nullptr) {
-        state.application = std::make_unique<QApplication>(state.argc, state.argv);
+        state.application = korvo::StartApplication(state.argc, state.argv);
         // The toolkit adopts the host's locale; numbers the program formats stay in the C locale's
         // notation, so a response file reads the same on every machine.
         std::setlocale(LC_NUMERIC, "C");

@@ -2,7 +2,7 @@
 
 #include "anchor_block.h"
 #include "text_conversion.h"
-#include "help_library.h"
+#include "korvo/help_library.h"
 #include "help_manager.h"
 #include "korvo/windows.h"
 #include "resource_lookup.h"

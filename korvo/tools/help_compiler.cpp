@@ -5,7 +5,7 @@
 // The source is UTF-8 text. A line ":panel NUMBER TITLE" starts a panel; ":heading TEXT" is a
 // heading; ":item TEXT" starts a list item; any other line that is not empty adds to the current
 // paragraph or list item, and an empty line ends it. Lines starting with "#" are comments.
-#include "../src/help_library.h"
+#include "korvo/help_library.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 
 #include "choice_dialog.h"
 #include "dialog/dbcs_text.h"
-#include "dialog/globals.h"
+#include "program/globals.h"
 #include "korvo/windows.h"
 #include "modal_answers.h"
 #include "resources/qv7resp.h"

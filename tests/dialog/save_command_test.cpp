@@ -2,7 +2,7 @@
 #include "dialog/save_command.h"
 
 #include "choice_dialog.h"
-#include "dialog/globals.h"
+#include "program/globals.h"
 #include "file_dialog_answers.h"
 #include "helm_kit_file.h"
 #include "modal_answers.h"

@@ -1,7 +1,7 @@
 // Every message the user sees: its text, caption, icon, buttons and the answer it gives back.
-#include "dialog/show_message.h"
+#include "program/show_message.h"
 
-#include "dialog/globals.h"
+#include "program/globals.h"
 #include "korvo/message_box.h"
 #include "korvo/probes.h"
 #include "modal_answers.h"
@@ -64,6 +64,8 @@ TEST(ShowMessage, TheSaveErrorShowsThePathWhole)
     };
     const PathCase cases[] = {
         {"path with '%' and '1'", "D:\\R1%1\\X.RSP"},
+        {"path with conversions a format would act on", "/tmp/%s%n%d/%%x%n.rsp"},
+        {"path of '%' signs only", "%%%%"},
         {"path of 259 characters", "/" + std::string(258, 'p')},
         {"path that starts with '1'", "1%/a"},
         {"empty path", ""},

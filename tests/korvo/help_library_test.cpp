@@ -1,5 +1,5 @@
 // A help library is read whole or not at all: a cut or damaged file never yields panels.
-#include "../../korvo/src/help_library.h"
+#include "korvo/help_library.h"
 
 #include <gtest/gtest.h>
 

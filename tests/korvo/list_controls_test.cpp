@@ -4,7 +4,12 @@
 #include "korvo/dialogs.h"
 #include "korvo/messages.h"
 #include "korvo/windows.h"
+#include "modal_answers.h"
 #include "resources/qv7resp.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -111,12 +116,24 @@ TEST_F(ListControlsTest, EntryFieldTextIsCutToItsLimitAndToTheBuffer)
     EXPECT_EQ(std::string(text), longPath.substr(0, 259));
 }
 
-TEST_F(ListControlsTest, ChecksAreSetAndRead)
+TEST_F(ListControlsTest, AClickTogglesAnAutomaticCheckBox)
 {
-    EXPECT_EQ(send(ID_CFGUPDATE, BM_QUERYCHECK, MPVOID), 0);
-    EXPECT_EQ(send(ID_CFGUPDATE, BM_SETCHECK, MPFROMSHORT(1)), 0);
-    EXPECT_EQ(send(ID_CFGUPDATE, BM_QUERYCHECK, MPVOID), 1);
-    EXPECT_EQ(send(ID_SAVEBACKUP, BM_QUERYCHECK, MPVOID), 0);
+    WinShowWindow(dialog, TRUE);
+    ASSERT_TRUE(WaitForActiveWindow());
+    QCheckBox* box = nullptr;
+    for (QCheckBox* candidate : QApplication::activeWindow()->findChildren<QCheckBox*>()) {
+        if (candidate->text() == QStringLiteral("Update CONFIG.SYS"))
+            box = candidate;
+    }
+    ASSERT_NE(box, nullptr);
+
+    // On the box itself: the control is wider than its text, and a click past the text misses.
+    const QPoint onTheBox(box->height() / 2, box->height() / 2);
+    QTest::mouseClick(box, Qt::LeftButton, {}, onTheBox);
+    EXPECT_EQ(send(ID_CFGUPDATE, BM_QUERYCHECK, MPVOID), 1) << "a click ticks it";
+    QTest::mouseClick(box, Qt::LeftButton, {}, onTheBox);
+    EXPECT_EQ(send(ID_CFGUPDATE, BM_QUERYCHECK, MPVOID), 0) << "a second click clears it";
+    EXPECT_EQ(send(ID_SAVEBACKUP, BM_QUERYCHECK, MPVOID), 0) << "the other box is untouched";
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ std::vector<Received> g_received;
 MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     g_received.push_back({msg, LONGFROMMP(mp1)});
-    if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == ID_EXIT)
-        WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
     if (msg == WM_INITDLG || msg == WM_COMMAND || msg == WM_CONTROL)
         return MRFROMLONG(TRUE);
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -76,8 +74,14 @@ TEST_F(MessageDeliveryTest, PostedMessagesArriveLaterInTheOrderPosted)
 
 TEST_F(MessageDeliveryTest, APostedCloseEndsTheModalLoopThroughTheDefaultProcedure)
 {
-    // "Exit" posts its command; the procedure posts WM_CLOSE, which the default procedure answers.
-    QTimer::singleShot(0, [this] { WinSendDlgItemMsg(dialog, ID_EXIT, BM_CLICK, MPVOID, MPVOID); });
+    // A push button posts its command; a close posted behind it arrives after it.
+    QTimer post;
+    post.setSingleShot(true);
+    QObject::connect(&post, &QTimer::timeout, [this] {
+        WinSendDlgItemMsg(dialog, ID_EXIT, BM_CLICK, MPVOID, MPVOID);
+        WinPostMsg(dialog, WM_CLOSE, MPVOID, MPVOID);
+    });
+    post.start(0);
     EXPECT_EQ(WinProcessDlg(dialog), DID_CANCEL);
     EXPECT_EQ(messages(), (std::vector<ULONG>{WM_INITDLG, WM_COMMAND, WM_CLOSE}));
 }

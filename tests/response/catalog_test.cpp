@@ -3,7 +3,7 @@
 #include "response/product_catalog.h"
 
 #include "korvo/resources.h"
-#include "dialog/globals.h"
+#include "program/globals.h"
 
 #include <gtest/gtest.h>
 
@@ -214,9 +214,13 @@ TEST(ProductCatalog, EditionBitsAreDistinctAndNoKeywordIsOrphaned)
     for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry)
         EXPECT_NE(entry->editionMask & allBits, 0u) << entry->name << " applies to no edition";
     // Bits above the seven editions' select nothing: DOS_RQRIOBLK's 0x300 adds no edition.
-    const KeywordEntry dosRqrioblk = {"DOS_RQRIOBLK", RangeRule::KindDefault, ValueKind::Integer, 4096, 65535, 0x30f};
-    for (ULONG bit = 0x10; bit <= 0x40; bit <<= 1)
-        EXPECT_FALSE(AppliesToEdition(dosRqrioblk, bit));
+    const KeywordEntry* dosRqrioblk = KeywordCatalog;
+    while (dosRqrioblk->name != nullptr && std::string(dosRqrioblk->name) != "DOS_RQRIOBLK")
+        ++dosRqrioblk;
+    ASSERT_NE(dosRqrioblk->name, nullptr);
+    ASSERT_EQ(dosRqrioblk->editionMask, 0x30f);
+    for (const ProductEntry* edition = ProductCatalog; edition->longNameId != 0; ++edition)
+        EXPECT_EQ(AppliesToEdition(*dosRqrioblk, edition->keywordBit), edition->keywordBit <= 0x08) << edition->keywordBit;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include "response/response_writer.h"
 
 #include "choice_dialog.h"
-#include "dialog/globals.h"
+#include "program/globals.h"
 #include "helm_kit_file.h"
 #include "modal_answers.h"
 #include "temporary_directory.h"

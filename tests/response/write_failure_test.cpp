@@ -2,7 +2,7 @@
 #include "response/response_writer.h"
 
 #include "choice_dialog.h"
-#include "dialog/globals.h"
+#include "program/globals.h"
 #include "modal_answers.h"
 #include "temporary_directory.h"
 
@@ -130,32 +130,35 @@ TEST_F(WriteFailureTest, AFileSizeLimitIsReportedWhereverTheWriteMeetsIt)
     }
 }
 
-TEST_F(WriteFailureTest, AFailedHeaderLineEndsTheFile)
+TEST_F(WriteFailureTest, AFailedLineEndsTheFile)
 {
-    setSavePath("/srv/responses/harbor.rsp");
-    RefusingSink sink{60, 0, {}, false};
-    FILE* stream = sink.open();
+    struct RefusalCase {
+        const char* name;
+        std::size_t capacity;       // bytes the stream takes before it refuses
+        std::string firstRefused;   // the line the writer met the refusal with; "*" for any keyword line
+    };
+    const RefusalCase cases[] = {
+        {"in the header", 60, "FILE              = C:\\ROZAVA\r\n"},
+        {"in the keyword section, the header fitting in 1000 bytes", 1000, "*"},
+    };
+    for (const RefusalCase& c : cases) {
+        setSavePath("/srv/responses/harbor.rsp");
+        const std::size_t before = boxes.shown().size();
+        RefusingSink sink{c.capacity, 0, {}, false};
+        FILE* stream = sink.open();
 
-    WriteResponseFile(dialog.hwnd(), stream);
-    std::fclose(stream);
+        WriteResponseFile(dialog.hwnd(), stream);
+        std::fclose(stream);
 
-    expectOneSaveErrorFor("/srv/responses/harbor.rsp");
-    EXPECT_EQ(sink.firstRefused, "FILE              = C:\\ROZAVA\r\n");
-    EXPECT_FALSE(sink.offeredMoreAfterRefusal) << "the writer went on after the header failed";
-}
-
-TEST_F(WriteFailureTest, AFailedKeywordLineEndsTheFile)
-{
-    setSavePath("/srv/responses/harbor.rsp");
-    RefusingSink sink{1000, 0, {}, false};
-    FILE* stream = sink.open();
-
-    WriteResponseFile(dialog.hwnd(), stream);
-    std::fclose(stream);
-
-    expectOneSaveErrorFor("/srv/responses/harbor.rsp");
-    EXPECT_EQ(sink.firstRefused.front(), '*') << "the header fits in 1000 bytes";
-    EXPECT_FALSE(sink.offeredMoreAfterRefusal) << "the writer went on after a keyword line failed";
+        ASSERT_EQ(boxes.shown().size(), before + 1) << c.name;
+        EXPECT_EQ(boxes.shown().back().text, "QVR0002E: Error saving file /srv/responses/harbor.rsp. Try a different name.") << c.name;
+        EXPECT_EQ(g_savePath[0], '\0') << c.name;
+        if (c.firstRefused == "*")
+            EXPECT_EQ(sink.firstRefused.substr(0, 1), "*") << c.name;
+        else
+            EXPECT_EQ(sink.firstRefused, c.firstRefused) << c.name;
+        EXPECT_FALSE(sink.offeredMoreAfterRefusal) << "the writer went on after a failed line " << c.name;
+    }
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The program as a user meets it: started, driven through its widgets and keys, and left.
 #include "shell/startup.h"
 
+#include "child_process.h"
 #include "control_queries.h"
-#include "dialog/globals.h"
 #include "file_dialog_answers.h"
 #include "korvo/controls.h"
 #include "korvo/dialogs.h"
 #include "korvo/messages.h"
 #include "korvo/windows.h"
 #include "modal_answers.h"
+#include "program/globals.h"
 #include "resources/qv7resp.h"
 #include "temporary_directory.h"
 
@@ -18,10 +19,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -32,9 +35,10 @@ namespace {
 
 const char* const kTitle = "OXM QV7 Create Installation Response File";
 
-// Runs the program; `script` runs once its dialog is on the screen with its first settings made.
-// A dialog the script leaves open is closed afterwards, so that a failing script cannot hang the
-// suite; `leftOpen` then tells.
+// Runs the program; `script` runs once its dialog is on the screen with its first settings made,
+// inside the program's own message loop. A dialog the script leaves open is closed afterwards, so
+// that a failing script cannot hang the suite; `leftOpen` then tells. A script that never ran, or
+// ran with no loop running, fails the test: nothing it would have checked was checked.
 struct ProgramRun {
     int exitCode = -1;
     bool leftOpen = false;
@@ -43,22 +47,38 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::function<void(HWND)>& script)
 {
     ProgramRun run;
-    QTimer::singleShot(0, [&] {
+    bool scriptRan = false;
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() == 0) {
+            ADD_FAILURE() << "the script came up while the program ran no message loop";
+            return;
+        }
         HWND dialog = NULLHANDLE;
         const bool started = QTest::qWaitFor([&] {
             dialog = WinQueryActiveWindow(HWND_DESKTOP);
-            return dialog != NULLHANDLE && Selection(dialog, ID_PRODUCT) != LIT_NONE;
+            return dialog != NULLHANDLE && Selection(dialog, ID_PRODUCT) != LIT_NONE &&
+                   QApplication::activeWindow() != nullptr && QApplication::focusWidget() != nullptr;
         });
-        EXPECT_TRUE(started) << "the dialog did not come up";
-        if (started)
-            script(dialog);
-        ProcessEvents();
-        if (WinIsWindow(g_hab, dialog) && WinQueryActiveWindow(HWND_DESKTOP) == dialog) {
+        if (!started) {
+            ADD_FAILURE() << "the dialog did not come up";
+            return;
+        }
+        scriptRan = true;
+        script(dialog);
+        // What the script asked for may take a few posted messages to happen (Exit posts its
+        // command, and the command posts WM_CLOSE).
+        const auto isOpen = [&] { return WinIsWindow(g_hab, dialog) && WinQueryActiveWindow(HWND_DESKTOP) == dialog; };
+        static_cast<void>(QTest::qWaitFor([&] { return !isOpen(); }, 300));
+        if (isOpen()) {
             run.leftOpen = true;
             WinPostMsg(dialog, WM_CLOSE, MPVOID, MPVOID);
         }
     });
+    start.start(0);
     run.exitCode = Qv7RespMain();
+    EXPECT_TRUE(scriptRan) << "the program ended without running its dialog, so the script never ran";
     return run;
 }
 
@@ -330,6 +350,30 @@ TEST(Program, WithoutItsHelpLibraryHelpSaysSoAndTheRestWorks)
     EXPECT_NE(boxes.shown()[0].text.find("QV7RESP.HLP"), std::string::npos);
     EXPECT_FALSE(run.leftOpen);
     EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(Program, WithoutADisplayItSaysSoInOneLineAndExitsWithStatusOne)
+{
+    struct DisplayCase {
+        const char* name;
+        const char* display;  // null: none set
+    };
+    const DisplayCase cases[] = {
+        {"no DISPLAY", nullptr},
+        {"a DISPLAY nobody serves", ":65000"},
+    };
+    for (const DisplayCase& c : cases) {
+        ChildOptions options;
+        options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"};
+        if (c.display != nullptr)
+            options.set = {{"DISPLAY", c.display}};
+        const ChildResult result = RunChild({QV7RESP_PROGRAM}, options);
+        EXPECT_TRUE(result.exited) << c.name << ": ended by signal " << result.signal;
+        EXPECT_EQ(result.exitStatus, 1) << c.name;
+        EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1) << c.name << ": " << result.standardError;
+        EXPECT_NE(result.standardError.find("xvfb-run -a qv7resp"), std::string::npos) << c.name << ": " << result.standardError;
+        EXPECT_EQ(result.standardOutput, "") << c.name;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "file_dialog_answers.h"
 
 #include "modal_answers.h"
+#include "modal_watchdog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,7 +12,13 @@
 
 FileDialogAnswerer::FileDialogAnswerer(std::vector<FileDialogAnswer> answers) : answers_(std::move(answers))
 {
+    AnswererStarted(ModalKind::FileDialog);
     StartPolling(timer_, [this] { poll(); });
+}
+
+FileDialogAnswerer::~FileDialogAnswerer()
+{
+    AnswererEnded(ModalKind::FileDialog);
 }
 
 void FileDialogAnswerer::poll()

@@ -29,6 +29,9 @@ struct OfferedFileDialog {
 class FileDialogAnswerer {
 public:
     explicit FileDialogAnswerer(std::vector<FileDialogAnswer> answers);
+    ~FileDialogAnswerer();
+    FileDialogAnswerer(const FileDialogAnswerer&) = delete;
+    FileDialogAnswerer& operator=(const FileDialogAnswerer&) = delete;
     const std::vector<OfferedFileDialog>& offered() const { return offered_; }
 
 private:

@@ -1,5 +1,7 @@
 #include "modal_answers.h"
 
+#include "modal_watchdog.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -31,7 +33,13 @@ std::string ButtonText(const QAbstractButton* button)
 
 MessageBoxAnswerer::MessageBoxAnswerer(std::vector<std::string> answers) : answers_(std::move(answers))
 {
+    AnswererStarted(ModalKind::MessageBox);
     StartPolling(timer_, [this] { poll(); });
+}
+
+MessageBoxAnswerer::~MessageBoxAnswerer()
+{
+    AnswererEnded(ModalKind::MessageBox);
 }
 
 void MessageBoxAnswerer::poll()

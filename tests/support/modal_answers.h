@@ -21,6 +21,9 @@ struct ShownBox {
 class MessageBoxAnswerer {
 public:
     explicit MessageBoxAnswerer(std::vector<std::string> answers = {});
+    ~MessageBoxAnswerer();
+    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
     const std::vector<ShownBox>& shown() const { return shown_; }
 
 private:

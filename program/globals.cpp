@@ -1,4 +1,4 @@
-#include "dialog/globals.h"
+#include "program/globals.h"
 
 HAB g_hab = NULLHANDLE;
 char g_savePath[CCHMAXPATH] = "";

@@ -1,4 +1,4 @@
-#include "help_library.h"
+#include "korvo/help_library.h"
 
 #include <cstring>
 #include <fstream>

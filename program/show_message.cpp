@@ -1,6 +1,6 @@
-#include "dialog/show_message.h"
+#include "program/show_message.h"
 
-#include "dialog/globals.h"
+#include "program/globals.h"
 #include "korvo/message_box.h"
 #include "korvo/resources.h"
 #include "korvo/windows.h"

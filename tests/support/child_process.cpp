@@ -1,0 +1,143 @@
+#include "child_process.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+const char* const kChildVariable = "QV7RESP_TEST_CHILD";
+
+std::vector<std::string> ChildEnvironment(const ChildOptions& options)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string variable(*entry);
+        const std::string name = variable.substr(0, variable.find('='));
+        bool replaced = false;
+        for (const std::string& unset : options.unset)
+            replaced = replaced || unset == name;
+        for (const auto& [setName, value] : options.set)
+            replaced = replaced || setName == name;
+        if (!replaced)
+            environment.push_back(variable);
+    }
+    for (const auto& [name, value] : options.set)
+        environment.push_back(name + "=" + value);
+    return environment;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::string ReadAndRemove(int fd)
+{
+    std::string content;
+    lseek(fd, 0, SEEK_SET);
+    char chunk[4096];
+    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
+        content.append(chunk, static_cast<std::size_t>(n));
+    close(fd);
+    return content;
+}
+
+int AnonymousFile()
+{
+    char name[] = "/tmp/qv7resp-child-XXXXXX";
+    const int fd = mkstemp(name);
+    unlink(name);
+    return fd;
+}
+
+}  // namespace
+
+ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& options)
+{
+    // Everything the child needs is made before the fork: between fork and exec only calls that
+    // are safe in a copy of a threaded process are made.
+    std::vector<std::string> arguments = argv;
+    std::vector<std::string> environment = ChildEnvironment(options);
+    std::vector<char*> argp = Pointers(arguments);
+    std::vector<char*> envp = Pointers(environment);
+    const int out = AnonymousFile();
+    const int err = AnonymousFile();
+    const int devNull = open("/dev/null", O_RDONLY);
+
+    ChildResult result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        struct sigaction defaultAction {};
+        defaultAction.sa_handler = SIG_DFL;
+        for (int signal = 1; signal < NSIG; ++signal)
+            sigaction(signal, &defaultAction, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (options.fileSizeLimit) {
+            const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        dup2(devNull, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(argp[0], argp.data(), envp.data());
+        _exit(127);
+    }
+    close(devNull);
+    if (pid < 0) {
+        result.standardError = std::strerror(errno);
+        close(out);
+        close(err);
+        return result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.deadlineSeconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            result.timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    result.exited = WIFEXITED(status);
+    result.exitStatus = result.exited ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.standardOutput = ReadAndRemove(out);
+    result.standardError = ReadAndRemove(err);
+    return result;
+}
+
+ChildResult RunTestCaseInChild(const std::string& name, ChildOptions options)
+{
+    options.set.emplace_back(kChildVariable, "1");
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    return RunChild({self, "--gtest_filter=" + name, "--gtest_brief=1"}, options);
+}
+
+bool InChildProcess()
+{
+    const char* value = std::getenv(kChildVariable);
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}

@@ -1,0 +1,39 @@
+// Runs a program, or one test case of this test program, in a child process: with the
+// environment, limits and signal dispositions a user's start would give it, apart from the ones
+// this test process has.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ChildOptions {
+    std::vector<std::pair<std::string, std::string>> set;  // environment variables to set
+    std::vector<std::string> unset;                        // and to remove
+    std::optional<rlim_t> fileSizeLimit;                   // RLIMIT_FSIZE, in bytes
+    int deadlineSeconds = 60;                              // then the child is killed
+};
+
+struct ChildResult {
+    bool exited = false;      // ended by exit(), not by a signal
+    int exitStatus = -1;
+    int signal = 0;           // the signal that ended it
+    bool timedOut = false;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// Runs `argv` with this process's environment changed by `options`. Every signal starts with its
+// default disposition, whatever this process does with it.
+ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& options);
+
+// Runs the test case `name` ("Suite.Case") of this test program on its own in a child process,
+// where InChildProcess() is true.
+ChildResult RunTestCaseInChild(const std::string& name, ChildOptions options);
+
+// True in a child started by RunTestCaseInChild. Test cases meant only for such a child skip
+// themselves elsewhere.
+bool InChildProcess();
