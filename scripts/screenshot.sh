@@ -6,14 +6,14 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/setup.sh"
 OUTPUT=${1:-$ROOT/docs/dialog.png}
 
-install_missing "${BUILD_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" imagemagick xdotool openbox
-configure_and_build "$ROOT/build" >/dev/null
+install_missing "${PROGRAM_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" imagemagick xdotool openbox
+configure_and_build "$ROOT/build-run" --target qv7resp -- -DBUILD_TESTING=OFF -DQV7RESP_BENCHMARKS=OFF >/dev/null
 
 # A window manager draws the frame: title bar, system menu and close button.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     openbox >/dev/null 2>&1 &
     sleep 0.5
-    "$1/build/shell/qv7resp" 2>/dev/null &
+    "$1/build-run/shell/qv7resp" 2>/dev/null &
     program=$!
     for _ in $(seq 50); do
         window=$(xdotool search --name "OXM QV7 Create Installation Response File" 2>/dev/null | head -n 1) && [ -n "$window" ] && break

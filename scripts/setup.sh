@@ -1,8 +1,10 @@
 # Sourced by ./run and ./test: installs the Debian packages the build needs that are missing,
 # then configures and builds in the given directory. Safe to run again.
 
-# The packages of a build, and those that running the program on a desktop needs besides.
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev fonts-dejavu-core)
+# The packages the program alone needs to build; those the tests and benchmarks need besides; and
+# those that running the program on a desktop needs besides.
+PROGRAM_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev fonts-dejavu-core)
+BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 DESKTOP_PACKAGES=(xvfb xauth)
 
@@ -19,10 +21,16 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build BUILD_DIR [CMAKE_OPTION...]
+# configure_and_build BUILD_DIR [BUILD_OPTION...] [-- CMAKE_OPTION...]
 configure_and_build() {
     local dir=$1
     shift
+    local build=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        build+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
     cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel "$(nproc)" "${build[@]}"
 }
