@@ -11,15 +11,9 @@
 namespace korvo {
 namespace {
 
-QAbstractButton* ButtonOf(HWND hwnd)
-{
-    const Window* window = FindWindow(hwnd);
-    return window != nullptr ? qobject_cast<QAbstractButton*>(window->widget.data()) : nullptr;
-}
-
 MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM)
 {
-    QAbstractButton* button = ButtonOf(hwnd);
+    QAbstractButton* button = WidgetOf<QAbstractButton>(hwnd);
     if (button == nullptr)
         return nullptr;
     switch (msg) {
@@ -49,14 +43,6 @@ void PostCommand(HWND hwnd)
     WinPostMsg(window->owner, msg, MPFROMSHORT(window->id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
 }
 
-Qt::FocusPolicy FocusPolicyOf(ULONG style)
-{
-    int policy = (style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
-    if (style & BS_NOPOINTERFOCUS)
-        policy &= ~Qt::ClickFocus;
-    return static_cast<Qt::FocusPolicy>(policy);
-}
-
 }  // namespace
 
 HWND CreateButton(const DLGTITEM& item, HWND frame, QWidget* parent)
@@ -65,7 +51,7 @@ HWND CreateButton(const DLGTITEM& item, HWND frame, QWidget* parent)
     const ULONG kind = item.style & BS_PRIMARYSTYLES;
     if (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX) {
         auto* box = new QCheckBox(text, parent);
-        box->setFocusPolicy(FocusPolicyOf(item.style));
+        box->setFocusPolicy(FocusPolicyOf(item.style, (item.style & BS_NOPOINTERFOCUS) == 0));
         const HWND hwnd = RegisterControl(item, frame, box, ButtonProc);
         // A plain check box leaves its state to the program; an automatic one toggles itself.
         if (kind == BS_CHECKBOX)
@@ -74,7 +60,7 @@ HWND CreateButton(const DLGTITEM& item, HWND frame, QWidget* parent)
         return hwnd;
     }
     auto* button = new QPushButton(text, parent);
-    button->setFocusPolicy(FocusPolicyOf(item.style));
+    button->setFocusPolicy(FocusPolicyOf(item.style, (item.style & BS_NOPOINTERFOCUS) == 0));
     button->setDefault((item.style & BS_DEFAULT) != 0);
     // A push button with the focus is the one Enter presses; otherwise Enter presses the default.
     button->setAutoDefault((item.style & BS_HELP) == 0);

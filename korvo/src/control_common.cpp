@@ -13,6 +13,14 @@ void NotifyOwner(HWND control, USHORT code)
         WinSendMsg(window->owner, WM_CONTROL, MPFROM2SHORT(window->id, code), MPFROMHWND(control));
 }
 
+Qt::FocusPolicy FocusPolicyOf(ULONG style, bool pointerFocus)
+{
+    int policy = (style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
+    if (!pointerFocus)
+        policy &= ~Qt::ClickFocus;
+    return static_cast<Qt::FocusPolicy>(policy);
+}
+
 HWND RegisterControl(const DLGTITEM& item, HWND frame, QWidget* widget, PFNWP procedure)
 {
     Window window;

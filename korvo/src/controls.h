@@ -5,6 +5,8 @@
 #include "korvo/dialogs.h"
 #include "korvo/types.h"
 
+#include <Qt>
+
 class QLineEdit;
 class QWidget;
 
@@ -21,6 +23,10 @@ void SetEntryFieldText(QLineEdit* field, const char* text);
 
 // Sends WM_CONTROL with `code` from the control to its owner.
 void NotifyOwner(HWND control, USHORT code);
+
+// How a control of `style` takes the focus: Tab reaches it when it has WS_TABSTOP; a mouse click
+// gives it the focus unless `pointerFocus` is false.
+Qt::FocusPolicy FocusPolicyOf(ULONG style, bool pointerFocus = true);
 
 // Registers a control's widget with its procedure; the common part of every Create*.
 HWND RegisterControl(const DLGTITEM& item, HWND frame, QWidget* widget, PFNWP procedure);

@@ -51,8 +51,7 @@ CodePageTextValidator* ValidatorOf(QLineEdit* field)
 
 MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM)
 {
-    const Window* window = FindWindow(hwnd);
-    auto* field = window != nullptr ? qobject_cast<QLineEdit*>(window->widget.data()) : nullptr;
+    QLineEdit* field = WidgetOf<QLineEdit>(hwnd);
     if (field == nullptr)
         return nullptr;
     switch (msg) {
@@ -74,7 +73,7 @@ HWND CreateEntryField(const DLGTITEM& item, HWND frame, QWidget* parent)
     field->setValidator(new CodePageTextValidator(kDefaultTextLimit, field));
     field->setText(DecodeFromCodePage(item.text));
     field->setFrame((item.style & ES_MARGIN) != 0);
-    field->setFocusPolicy((item.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    field->setFocusPolicy(FocusPolicyOf(item.style));
     return RegisterControl(item, frame, field, EntryFieldProc);
 }
 

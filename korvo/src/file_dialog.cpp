@@ -1,6 +1,7 @@
 #include "korvo/file_dialog.h"
 
 #include "anchor_block.h"
+#include "buffer_copy.h"
 #include "text_conversion.h"
 #include "korvo/dialogs.h"
 #include "window_registry.h"
@@ -59,8 +60,7 @@ HWND WinFileDlg(HWND /*hwndParent*/, HWND hwndOwner, FILEDLG* pfild)
         pfild->lSRC = FDS_ERR_NO_WINDOW_SYSTEM;
         return NULLHANDLE;
     }
-    const korvo::Window* owner = korvo::FindWindow(hwndOwner);
-    SaveAsDialog dialog(owner != nullptr ? owner->widget.data() : nullptr);
+    SaveAsDialog dialog(korvo::WidgetOf(hwndOwner));
     // The toolkit's own dialog, not the desktop's, so it behaves the same everywhere; the program
     // asks its own question before it overwrites a file.
     dialog.setOption(QFileDialog::DontUseNativeDialog);

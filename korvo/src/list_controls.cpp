@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include "buffer_copy.h"
 #include "text_conversion.h"
 #include "korvo/controls.h"
 #include "window_registry.h"
@@ -184,8 +185,7 @@ MRESULT ListMessage(ItemList& items, ULONG msg, MPARAM mp1, MPARAM mp2)
 template <typename Widget, typename Items>
 MRESULT ItemListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    const Window* window = FindWindow(hwnd);
-    auto* widget = window != nullptr ? qobject_cast<Widget*>(window->widget.data()) : nullptr;
+    Widget* widget = WidgetOf<Widget>(hwnd);
     if (widget == nullptr)
         return nullptr;
     Items items(*widget);
@@ -202,11 +202,6 @@ public:
         QComboBox::showPopup();
     }
 };
-
-Qt::FocusPolicy FocusPolicyOf(ULONG style)
-{
-    return (style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
-}
 
 }  // namespace
 

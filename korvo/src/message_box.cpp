@@ -50,9 +50,8 @@ ULONG WinMessageBox(HWND /*hwndParent*/, HWND hwndOwner, PCSZ pszText, PCSZ pszC
 {
     if (!korvo::Initialised())
         return MBID_ERROR;
-    const korvo::Window* owner = korvo::FindWindow(hwndOwner);
     QMessageBox box(IconOf(flStyle), korvo::DecodeFromCodePage(pszCaption), korvo::DecodeFromCodePage(pszText),
-                    QMessageBox::NoButton, owner != nullptr ? owner->widget.data() : nullptr);
+                    QMessageBox::NoButton, korvo::WidgetOf(hwndOwner));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
 

@@ -1,5 +1,6 @@
 #include "korvo/resources.h"
 
+#include "buffer_copy.h"
 #include "resource_lookup.h"
 
 #include <cstring>
@@ -16,14 +17,7 @@ PCSZ FindText(const TextResource* ResourceModule::*table, HMODULE hmod, ULONG id
 
 ULONG CopyResource(PCSZ text, LONG cchMax, PSZ buffer)
 {
-    if (buffer == nullptr || cchMax <= 0)
-        return 0;
-    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
-    const std::size_t copied = length < static_cast<std::size_t>(cchMax) ? length : static_cast<std::size_t>(cchMax - 1);
-    if (copied > 0)
-        std::memcpy(buffer, text, copied);
-    buffer[copied] = '\0';
-    return static_cast<ULONG>(copied);
+    return korvo::CopyToBuffer(text, text != nullptr ? std::strlen(text) : 0, cchMax, buffer);
 }
 
 }  // namespace

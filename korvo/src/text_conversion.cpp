@@ -140,14 +140,4 @@ bool EncodableInCodePage(const QString& text)
                    static_cast<std::size_t>(utf8.size()), bytes, true);
 }
 
-ULONG CopyToBuffer(const std::string& bytes, LONG cchMax, char* buffer)
-{
-    if (buffer == nullptr || cchMax <= 0)
-        return 0;
-    const std::size_t length = std::min(bytes.size(), static_cast<std::size_t>(cchMax - 1));
-    std::memcpy(buffer, bytes.data(), length);
-    buffer[length] = '\0';
-    return static_cast<ULONG>(length);
-}
-
 }  // namespace korvo

@@ -19,8 +19,4 @@ std::string EncodeToCodePage(const QString& text);
 // True when every character of `text` has a form in the current code page.
 bool EncodableInCodePage(const QString& text);
 
-// Copies `bytes` into a caller's buffer of `cchMax` bytes, cut to `cchMax` - 1 and NUL-terminated,
-// and answers the number of bytes copied.
-ULONG CopyToBuffer(const std::string& bytes, LONG cchMax, char* buffer);
-
 }  // namespace korvo

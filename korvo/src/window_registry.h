@@ -35,6 +35,15 @@ struct Window {
 // Adds the window and gives it its handle. Destroying the widget removes the window again.
 HWND RegisterWindow(Window window);
 Window* FindWindow(HWND hwnd);
+
+// The widget of window `hwnd` when it is a `Widget`; null for a window that does not exist or
+// whose widget is of another kind.
+template <typename Widget = QWidget>
+Widget* WidgetOf(HWND hwnd)
+{
+    const Window* window = FindWindow(hwnd);
+    return window != nullptr ? qobject_cast<Widget*>(window->widget.data()) : nullptr;
+}
 HWND HandleOfWidget(const QWidget* widget);
 HWND FindChild(HWND parent, USHORT id);
 

@@ -1,6 +1,7 @@
 #include "korvo/windows.h"
 
 #include "anchor_block.h"
+#include "buffer_copy.h"
 #include "text_conversion.h"
 #include "controls.h"
 #include "korvo/probes.h"
@@ -15,12 +16,6 @@
 namespace {
 
 ULONG g_alarms = 0;
-
-QWidget* WidgetOf(HWND hwnd)
-{
-    const korvo::Window* window = korvo::FindWindow(hwnd);
-    return window != nullptr ? window->widget.data() : nullptr;
-}
 
 QString TextOf(const QWidget& widget)
 {
@@ -55,14 +50,14 @@ USHORT WinQueryWindowId(HWND hwnd)
 
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PSZ pchBuffer)
 {
-    const QWidget* widget = WidgetOf(hwnd);
+    const QWidget* widget = korvo::WidgetOf(hwnd);
     const std::string text = widget != nullptr ? korvo::EncodeToCodePage(TextOf(*widget)) : std::string();
     return static_cast<LONG>(korvo::CopyToBuffer(text, cchBufferMax, pchBuffer));
 }
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText)
 {
-    QWidget* widget = WidgetOf(hwnd);
+    QWidget* widget = korvo::WidgetOf(hwnd);
     if (widget == nullptr)
         return FALSE;
     const QString text = korvo::DecodeFromCodePage(pszText);
@@ -91,7 +86,7 @@ BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText)
 
 BOOL WinShowWindow(HWND hwnd, BOOL fShow)
 {
-    QWidget* widget = WidgetOf(hwnd);
+    QWidget* widget = korvo::WidgetOf(hwnd);
     if (widget == nullptr)
         return FALSE;
     widget->setVisible(fShow != FALSE);
@@ -102,7 +97,7 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow)
 
 BOOL WinSetFocus(HWND, HWND hwndNewFocus)
 {
-    QWidget* widget = WidgetOf(hwndNewFocus);
+    QWidget* widget = korvo::WidgetOf(hwndNewFocus);
     if (widget == nullptr)
         return FALSE;
     // The focus window lives in the active window: moving the focus activates its frame too.
