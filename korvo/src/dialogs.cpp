@@ -53,20 +53,16 @@ QRect FittedRect(const QWidget& widget, ULONG windowClass, QRect rect)
     return QRect(rect.left(), rect.center().y() - needed / 2, rect.width(), needed);
 }
 
-// Places the frame as the template says, from the lower-left corner of the screen, but never
-// partly off it.
-void PlaceOnScreen(QWidget& frame, const DLGTITEM& item, korvo::DialogUnits units)
+// Places the frame as the template says, its lower-left corner measured from the lower-left corner
+// of the screen, but never partly off it.
+void PlaceOnScreen(korvo::FrameWindow& frame, const DLGTITEM& item, korvo::DialogUnits units)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
     const QRect area = screen->availableGeometry();
     const QRect rect = korvo::ControlRect(item, static_cast<SHORT>(area.height() / units.y), units);
-    const QSize size = frame.frameGeometry().size().expandedTo(frame.size());
-    const int x = std::clamp(area.left() + rect.left(), area.left(), std::max(area.left(), area.right() - size.width()));
-    const int y = std::clamp(area.top() + rect.bottom() - size.height(), area.top(),
-                             std::max(area.top(), area.bottom() - size.height()));
-    frame.move(x, y);
+    frame.placeFrameBottomLeftAt(area.topLeft() + rect.bottomLeft(), area);
 }
 
 }  // namespace

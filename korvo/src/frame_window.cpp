@@ -22,6 +22,37 @@ FrameWindow::FrameWindow()
     setSizeGripEnabled(false);
 }
 
+void FrameWindow::placeFrameBottomLeftAt(QPoint bottomLeft, QRect area)
+{
+    frameBottomLeft_ = bottomLeft;
+    area_ = area;
+    placeFrame();
+}
+
+void FrameWindow::placeFrame()
+{
+    const QSize size = frameGeometry().size();
+    const int x = std::clamp(frameBottomLeft_->x(), area_.left(), std::max(area_.left(), area_.right() + 1 - size.width()));
+    const int y = std::clamp(frameBottomLeft_->y() + 1 - size.height(), area_.top(),
+                             std::max(area_.top(), area_.bottom() + 1 - size.height()));
+    if (pos() != QPoint(x, y))
+        move(x, y);
+}
+
+bool FrameWindow::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    if (frameBottomLeft_ && (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
+        // Once the frame is larger than the window, the window manager has drawn its decorations:
+        // place the window for them, and from then on leave it where the user puts it.
+        const bool decorated = frameGeometry().size() != size();
+        placeFrame();
+        if (decorated)
+            frameBottomLeft_.reset();
+    }
+    return handled;
+}
+
 void FrameWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
