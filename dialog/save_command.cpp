@@ -4,6 +4,7 @@
 #include "program/show_message.h"
 #include "korvo/dialogs.h"
 #include "korvo/file_dialog.h"
+#include "korvo/files.h"
 #include "korvo/message_box.h"
 #include "korvo/resources.h"
 #include "resources/qv7resp.h"
@@ -11,8 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -24,7 +23,7 @@ enum class Existing { None, Directory, File };
 // the open then says whether it can be written.
 Existing QueryName(struct stat& status)
 {
-    if (stat(g_savePath, &status) != 0)
+    if (KorvoQueryFile(g_savePath, &status) != 0)
         return Existing::None;
     return S_ISDIR(status.st_mode) ? Existing::Directory : Existing::File;
 }
@@ -34,7 +33,7 @@ Existing QueryName(struct stat& status)
 void MakeWritable(const struct stat& status)
 {
     if ((status.st_mode & S_IWUSR) == 0)
-        chmod(g_savePath, (status.st_mode & 07777) | S_IWUSR);
+        KorvoSetFileMode(g_savePath, (status.st_mode & 07777) | S_IWUSR);
 }
 
 // Asks for a name until the user cancels or chooses one that may be written: a new name, a
@@ -79,7 +78,7 @@ void SaveResponseFile(HWND hwndDlg)
     if (!ChooseFileToWrite(hwndDlg))
         return;
 
-    FILE* stream = std::fopen(g_savePath, "w");
+    FILE* stream = KorvoOpenFile(g_savePath, "w");
     if (stream == nullptr) {
         ReportSaveError();
         return;

@@ -6,7 +6,10 @@
 
 #include <QApplication>
 
+#include <QSettings>
+
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -73,6 +76,16 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     g_heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
 }
 
+// The program keeps no state between runs and writes no file but the ones it is asked to. The
+// toolkit's file dialog stores its history in the user's settings whenever it closes; the user's
+// settings are sent where no file can be made, even by root, so nothing is written (or read).
+void KeepNoSettings()
+{
+    const QString nowhere = QStringLiteral("/dev/null");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+}
+
 std::unique_ptr<QApplication> StartApplication(int& argc, char** argv)
 {
     std::vector<HeldMessage> held;
@@ -110,6 +123,10 @@ HAB WinInitialize(ULONG /*flOptions*/)
     korvo::AnchorState& state = korvo::State();
     if (state.initialisations++ == 0 && QApplication::instance() == nullptr) {
         state.application = korvo::StartApplication(state.argc, state.argv);
+        korvo::KeepNoSettings();
+        // A write past the file-size limit fails with EFBIG, as every other failed write does,
+        // instead of ending the process: the program reports it and lives on.
+        std::signal(SIGXFSZ, SIG_IGN);
         // The toolkit adopts the host's locale; numbers the program formats stay in the C locale's
         // notation, so a response file reads the same on every machine.
         std::setlocale(LC_NUMERIC, "C");

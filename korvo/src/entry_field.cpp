@@ -14,8 +14,8 @@ namespace korvo {
 namespace {
 
 // The field holds one line of text that the current code page can express, at most `limit`
-// bytes of it. Line breaks in pasted text are dropped, so what is typed can never add a line to
-// anything the program writes.
+// bytes of it. Line breaks and NUL characters in pasted text are dropped: a line break would add
+// a line to what the program writes, and a NUL would end its text early.
 class CodePageTextValidator final : public QValidator {
 public:
     CodePageTextValidator(ULONG limit, QObject* parent) : QValidator(parent), limit_(limit) {}
@@ -26,7 +26,7 @@ public:
     State validate(QString& input, int& position) const override
     {
         for (qsizetype i = input.size(); i-- > 0;) {
-            if (input[i] == QLatin1Char('\n') || input[i] == QLatin1Char('\r')) {
+            if (input[i] == QLatin1Char('\n') || input[i] == QLatin1Char('\r') || input[i] == QChar(0)) {
                 input.remove(i, 1);
                 if (position > i)
                     --position;

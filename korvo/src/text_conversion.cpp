@@ -1,98 +1,11 @@
 #include "text_conversion.h"
 
-#include "korvo/code_page.h"
+#include "code_page_text.h"
 
-#include <iconv.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace korvo {
 namespace {
-
-// One pair of converters per code page, opened on first use and kept: opening one costs far more
-// than a conversion.
-struct Converters {
-    ULONG codePage = 0;
-    iconv_t toUnicode = reinterpret_cast<iconv_t>(-1);
-    iconv_t fromUnicode = reinterpret_cast<iconv_t>(-1);
-
-    ~Converters() { Close(); }
-
-    void Close()
-    {
-        if (toUnicode != reinterpret_cast<iconv_t>(-1))
-            iconv_close(toUnicode);
-        if (fromUnicode != reinterpret_cast<iconv_t>(-1))
-            iconv_close(fromUnicode);
-        toUnicode = fromUnicode = reinterpret_cast<iconv_t>(-1);
-    }
-};
-
-Converters& ConvertersForCurrentCodePage()
-{
-    static Converters converters;
-    const ULONG codePage = KorvoCurrentCodePage();
-    if (converters.codePage != codePage) {
-        converters.Close();
-        const char* name = KorvoCodePageCharset(codePage);
-        converters.toUnicode = iconv_open("UTF-8", name);
-        converters.fromUnicode = iconv_open(name, "UTF-8");
-        converters.codePage = codePage;
-    }
-    return converters;
-}
-
-// Runs one conversion; a character that has no form in the target becomes '?', and the answer
-// says whether that happened. `sourceIsUtf8` tells how far to skip over such a character.
-bool Convert(iconv_t converter, const char* in, std::size_t inLength, std::string& out,
-             bool sourceIsUtf8)
-{
-    bool exact = true;
-    out.clear();
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        out.assign(in, inLength);
-        return false;
-    }
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    char* source = const_cast<char*>(in);
-    std::size_t sourceLeft = inLength;
-    char chunk[256];
-    while (sourceLeft > 0) {
-        char* target = chunk;
-        std::size_t targetLeft = sizeof chunk;
-        const std::size_t done = iconv(converter, &source, &sourceLeft, &target, &targetLeft);
-        out.append(chunk, static_cast<std::size_t>(target - chunk));
-        if (done != static_cast<std::size_t>(-1) || errno == E2BIG)
-            continue;
-        // EILSEQ or EINVAL: skip the character that has no form in the target.
-        exact = false;
-        out.push_back('?');
-        std::size_t skip = 1;
-        if (sourceIsUtf8) {
-            const auto lead = static_cast<unsigned char>(*source);
-            skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        }
-        skip = std::min(skip, sourceLeft);
-        source += skip;
-        sourceLeft -= skip;
-    }
-    return exact;
-}
-
-}  // namespace
-
-// Every code page the layer knows writes the ASCII characters as themselves, so text made only of
-// them needs no converter.
-bool IsAscii(const char* bytes, std::size_t length)
-{
-    for (std::size_t i = 0; i < length; ++i) {
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
-            return false;
-    }
-    return true;
-}
 
 bool IsAscii(const QString& text)
 {
@@ -103,12 +16,14 @@ bool IsAscii(const QString& text)
     return true;
 }
 
+}  // namespace
+
 QString DecodeFromCodePage(const char* bytes, std::size_t length)
 {
+    // ASCII is the same in every code page the layer knows, and needs no converter.
     if (IsAscii(bytes, length))
         return QString::fromLatin1(bytes, static_cast<qsizetype>(length));
-    std::string utf8;
-    Convert(ConvertersForCurrentCodePage().toUnicode, bytes, length, utf8, false);
+    const std::string utf8 = CodePageToUtf8(bytes, length);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
@@ -124,10 +39,7 @@ std::string EncodeToCodePage(const QString& text)
         return std::string(latin1.constData(), static_cast<std::size_t>(latin1.size()));
     }
     const QByteArray utf8 = text.toUtf8();
-    std::string bytes;
-    Convert(ConvertersForCurrentCodePage().fromUnicode, utf8.constData(),
-            static_cast<std::size_t>(utf8.size()), bytes, true);
-    return bytes;
+    return Utf8ToCodePage(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
 bool EncodableInCodePage(const QString& text)
@@ -135,9 +47,9 @@ bool EncodableInCodePage(const QString& text)
     if (IsAscii(text))
         return true;
     const QByteArray utf8 = text.toUtf8();
-    std::string bytes;
-    return Convert(ConvertersForCurrentCodePage().fromUnicode, utf8.constData(),
-                   static_cast<std::size_t>(utf8.size()), bytes, true);
+    bool exact = true;
+    Utf8ToCodePage(utf8.constData(), static_cast<std::size_t>(utf8.size()), &exact);
+    return exact;
 }
 
 }  // namespace korvo

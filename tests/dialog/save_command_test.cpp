@@ -10,11 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +164,8 @@ TEST_F(SaveCommandTest, ANameThatCannotBeOpenedIsReportedWithoutAQuestion)
     const FailureCase cases[] = {
         {"a directory", {Kind::ChooseAsIs, directory.path()}, directory.path()},
         {"a missing directory", {Kind::Choose, directory.file("missing/x.rsp")}, directory.file("missing/x.rsp")},
+        {"a missing directory named outside ASCII", {Kind::Choose, directory.file("N\xC3\xB6tig/x.rsp")},
+         directory.file("N\xC3\xB6tig/x.rsp")},
     };
     for (const FailureCase& c : cases) {
         FileDialogAnswerer files({c.answer});
@@ -169,6 +176,70 @@ TEST_F(SaveCommandTest, ANameThatCannotBeOpenedIsReportedWithoutAQuestion)
         EXPECT_EQ(texts(boxes), std::vector<std::string>{SaveError(c.path)}) << c.name;
         EXPECT_EQ(g_savePath[0], '\0') << c.name;
     }
+}
+
+TEST_F(SaveCommandTest, NamesOutsideAsciiAreTheFilesTheUserChose)
+{
+    // The suite runs in code page 437, which has é and ü; the file system names files in UTF-8.
+    struct NameCase {
+        const char* name;
+        std::string folder;   // made first, when not empty
+        std::string file;
+        bool exists;          // the file is there before the save
+    };
+    const NameCase cases[] = {
+        {"a new file", "", "caf\xC3\xA9.rsp", false},
+        {"an existing file", "", "caf\xC3\xA9-old.rsp", true},
+        {"a new file in a folder", "M\xC3\xBCller", "M\xC3\xBCller/x.rsp", false},
+    };
+    for (const NameCase& c : cases) {
+        if (!c.folder.empty()) {
+            ASSERT_EQ(mkdir(directory.file(c.folder).c_str(), 0700), 0) << c.name;
+        }
+        const std::string path = directory.file(c.file);
+        if (c.exists)
+            WriteFile(path, "old");
+        FileDialogAnswerer files({{Kind::Choose, path}});
+        MessageBoxAnswerer boxes({"Yes"});
+
+        SaveResponseFile(dialog.hwnd());
+
+        EXPECT_EQ(texts(boxes), c.exists ? std::vector<std::string>{kOverwrite} : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(ReadFile(path), kHelmKitFile) << c.name;
+    }
+    EXPECT_EQ(ReadFile(directory.file("caf\x82.rsp")), "") << "a file was made under the code page's bytes";
+}
+
+TEST_F(SaveCommandTest, AFifoWithNoReaderIsReportedWithoutWaiting)
+{
+    const std::string fifo = directory.file("pipe.rsp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Should the save wait for a reader, one comes after a while, so that the test fails instead
+    // of hanging.
+    std::atomic<bool> done{false};
+    std::atomic<bool> rescued{false};
+    std::thread rescuer([&] {
+        for (int i = 0; i < 500 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done)
+            return;
+        rescued = true;
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        char sink[4096];
+        while (read(fd, sink, sizeof sink) > 0) {
+        }
+        close(fd);
+    });
+    FileDialogAnswerer files({{Kind::ChooseAsIs, fifo}});
+    MessageBoxAnswerer boxes({"Yes"});
+
+    SaveResponseFile(dialog.hwnd());
+    done = true;
+    rescuer.join();
+
+    EXPECT_FALSE(rescued) << "the save waited for a reader of the FIFO";
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{kOverwrite, SaveError(fifo)}));
+    EXPECT_EQ(g_savePath[0], '\0');
 }
 
 TEST_F(SaveCommandTest, AFullDiskIsReportedOnce)

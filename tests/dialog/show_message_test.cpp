@@ -67,6 +67,7 @@ TEST(ShowMessage, TheSaveErrorShowsThePathWhole)
         {"path with conversions a format would act on", "/tmp/%s%n%d/%%x%n.rsp"},
         {"path of '%' signs only", "%%%%"},
         {"path of 259 characters", "/" + std::string(258, 'p')},
+        {"259 bytes with a 150-character folder", "/srv/" + std::string(150, 'f') + "/" + std::string(99, 'n') + ".rsp"},
         {"path that starts with '1'", "1%/a"},
         {"empty path", ""},
     };
@@ -76,6 +77,7 @@ TEST(ShowMessage, TheSaveErrorShowsThePathWhole)
         EXPECT_EQ(ShowMessage(HWND_DESKTOP, IDM_SAVE_ERROR, kErrorStyle), static_cast<LONG>(MBID_OK)) << c.name;
         ASSERT_EQ(boxes.shown().size(), 1u) << c.name;
         EXPECT_EQ(boxes.shown()[0].text, "QVR0002E: Error saving file " + c.path + ". Try a different name.") << c.name;
+        EXPECT_TRUE(boxes.shown()[0].shownWhole) << c.name << ": part of the text is outside the box";
     }
 }
 

@@ -106,7 +106,7 @@ TEST_F(EntryFieldCodePageTest, DoubleByteTextCrossesAsCodePageBytesAndCountsByte
     EXPECT_EQ(bytes().size(), 8u) << "a ninth byte is over the limit";
 }
 
-TEST_F(EntryFieldCodePageTest, TakesOnlyWhatTheCodePageCanExpressAndNoLineBreaks)
+TEST_F(EntryFieldCodePageTest, TakesOnlyWhatTheCodePageCanExpressAndNoLineBreaksOrNuls)
 {
     WinSetWindowText(field, "");
     WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(260), MPVOID);
@@ -118,6 +118,8 @@ TEST_F(EntryFieldCodePageTest, TakesOnlyWhatTheCodePageCanExpressAndNoLineBreaks
     ASSERT_NE(edit, nullptr);
     edit->insert(QStringLiteral("\nA\r\nB"));
     EXPECT_EQ(bytes(), "C:\\\x84" "AB") << "pasted line breaks are dropped";
+    edit->insert(QString::fromUtf16(u"\\X\0Y\0", 5));
+    EXPECT_EQ(bytes(), "C:\\\x84" "AB\\XY") << "pasted NULs are dropped";
 }
 
 }  // namespace

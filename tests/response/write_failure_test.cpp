@@ -16,27 +16,21 @@
 
 namespace {
 
-// Lowers the process's file-size limit for one test; writes past it fail with EFBIG instead of
-// ending the process.
+// Lowers the process's file-size limit for one test. The window system, started for the suite as
+// for the program, makes writes past it fail with EFBIG instead of ending the process.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
 
 private:
     rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
 };
 
 // A stream that takes `capacity` bytes and then refuses every write. It remembers the first

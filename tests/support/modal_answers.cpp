@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -29,6 +31,23 @@ std::string ButtonText(const QAbstractButton* button)
     return button->text().remove(QLatin1Char('&')).toStdString();
 }
 
+// The box may mark places where a long run of text can break; they are not part of what is read.
+std::string ReadableText(const QString& text)
+{
+    return QString(text).remove(QChar(0x200B)).toStdString();
+}
+
+bool ShownWhole(const QMessageBox& box)
+{
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr || !label->isVisible())
+        return false;
+    const QRect room = label->contentsRect();
+    const QRect needed = QFontMetrics(label->font())
+                             .boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, label->text());
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
 }  // namespace
 
 MessageBoxAnswerer::MessageBoxAnswerer(std::vector<std::string> answers) : answers_(std::move(answers))
@@ -49,7 +68,8 @@ void MessageBoxAnswerer::poll()
         return;
     ShownBox seen;
     seen.caption = box->windowTitle().toStdString();
-    seen.text = box->text().toStdString();
+    seen.text = ReadableText(box->text());
+    seen.shownWhole = ShownWhole(*box);
     seen.icon = IconName(box->icon());
     for (QAbstractButton* button : box->buttons())
         seen.buttons.push_back(ButtonText(button));

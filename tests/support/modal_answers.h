@@ -10,7 +10,8 @@
 
 struct ShownBox {
     std::string caption;
-    std::string text;
+    std::string text;                  // as the user reads it
+    bool shownWhole = false;           // every line of it fits in the box as laid out on the screen
     std::string icon;                  // "error", "question", "warning", "information" or "none"
     std::vector<std::string> buttons;  // in the order shown
     std::string defaultButton;
