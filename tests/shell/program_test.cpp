@@ -22,9 +22,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -373,6 +377,77 @@ TEST(Program, WithoutADisplayItSaysSoInOneLineAndExitsWithStatusOne)
         EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1) << c.name << ": " << result.standardError;
         EXPECT_NE(result.standardError.find("xvfb-run -a qv7resp"), std::string::npos) << c.name << ": " << result.standardError;
         EXPECT_EQ(result.standardOutput, "") << c.name;
+    }
+}
+
+// The program saving the default choice through its file dialog and leaving, as a user does; the
+// name to save to comes from QV7RESP_TEST_SAVE_PATH. It prints every message box it met, one a
+// line, for the test that started it in a child process with a limit or an environment to try.
+TEST(ProgramInChild, DISABLED_SavesTheDefaultChoiceAndLeaves)
+{
+    ASSERT_TRUE(InChildProcess()) << "runs only as a child of another test";
+    const char* path = std::getenv("QV7RESP_TEST_SAVE_PATH");
+    ASSERT_NE(path, nullptr);
+    FileDialogAnswerer files({{FileDialogAnswer::Kind::Choose, path}});
+    MessageBoxAnswerer boxes;
+
+    const ProgramRun run = RunProgram([&](HWND dialog) {
+        WinSendDlgItemMsg(dialog, ID_SAVE, BM_CLICK, MPVOID, MPVOID);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !files.offered().empty() && QApplication::activeModalWidget() != nullptr &&
+                                                 WinQueryActiveWindow(HWND_DESKTOP) == dialog; }));
+        ProcessEvents();
+        WinSendDlgItemMsg(dialog, ID_EXIT, BM_CLICK, MPVOID, MPVOID);
+    });
+
+    EXPECT_FALSE(run.leftOpen);
+    EXPECT_EQ(run.exitCode, 0);
+    for (const ShownBox& box : boxes.shown())
+        std::printf("box: %s\n", box.text.c_str());
+}
+
+ChildResult SaveInChild(const std::string& path, ChildOptions options)
+{
+    options.set.emplace_back("QV7RESP_TEST_SAVE_PATH", path);
+    return RunTestCaseInChild("ProgramInChild.DISABLED_SavesTheDefaultChoiceAndLeaves", options);
+}
+
+TEST(Program, AFileSizeLimitIsReportedOnceAndTheProgramLivesOn)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("limited.rsp");
+    ChildOptions options;
+    options.fileSizeLimit = 700;  // the default choice's file has 853 bytes
+
+    const ChildResult result = SaveInChild(path, options);
+
+    ASSERT_TRUE(result.exited) << "ended by signal " << result.signal << (result.timedOut ? " (timed out)" : "");
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
+    EXPECT_EQ(result.standardOutput.find("box: "), result.standardOutput.rfind("box: ")) << result.standardOutput;
+    EXPECT_NE(result.standardOutput.find("box: QVR0002E: Error saving file " + path + ". Try a different name.\n"), std::string::npos)
+        << result.standardOutput;
+}
+
+TEST(Program, ASaveLeavesNothingInTheUsersHomeOrSettings)
+{
+    TemporaryDirectory directory;
+    const std::string home = directory.file("home");
+    const std::string config = directory.file("config");
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+    const std::string path = directory.file("saved.rsp");
+    ChildOptions options;
+    options.set = {{"HOME", home}, {"XDG_CONFIG_HOME", config}};
+
+    const ChildResult result = SaveInChild(path, options);
+
+    ASSERT_TRUE(result.exited) << "ended by signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
+    EXPECT_EQ(ReadFile(path).size(), 853u) << "the response file was not saved";
+    for (const std::string& folder : {home, config}) {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            left.push_back(entry.path().string());
+        EXPECT_TRUE(left.empty()) << folder << " holds " << left.front();
     }
 }
 

@@ -133,7 +133,7 @@ ChildResult RunTestCaseInChild(const std::string& name, ChildOptions options)
 {
     options.set.emplace_back(kChildVariable, "1");
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    return RunChild({self, "--gtest_filter=" + name, "--gtest_brief=1"}, options);
+    return RunChild({self, "--gtest_filter=" + name, "--gtest_also_run_disabled_tests", "--gtest_brief=1"}, options);
 }
 
 bool InChildProcess()

@@ -31,7 +31,8 @@ struct ChildResult {
 ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& options);
 
 // Runs the test case `name` ("Suite.Case") of this test program on its own in a child process,
-// where InChildProcess() is true.
+// where InChildProcess() is true. A case meant only for such a child is named DISABLED_..., so
+// that ctest does not run it on its own.
 ChildResult RunTestCaseInChild(const std::string& name, ChildOptions options);
 
 // True in a child started by RunTestCaseInChild. Test cases meant only for such a child skip
