@@ -1,6 +1,6 @@
 #include "dialog/install_directory.h"
 
-#include "program/show_message.h"
+#include "messages/show_message.h"
 #include "korvo/message_box.h"
 #include "korvo/windows.h"
 #include "resources/qv7resp.h"

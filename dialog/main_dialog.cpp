@@ -9,7 +9,7 @@
 #include "korvo/resources.h"
 #include "korvo/windows.h"
 #include "resources/qv7resp.h"
-#include "response/product_catalog.h"
+#include "catalog/product_catalog.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "dialog/save_command.h"
 
 #include "program/globals.h"
-#include "program/show_message.h"
+#include "messages/show_message.h"
 #include "korvo/dialogs.h"
 #include "korvo/file_dialog.h"
 #include "korvo/files.h"

@@ -1,14 +1,14 @@
 #include "response/response_writer.h"
 
-#include "program/show_message.h"
+#include "messages/show_message.h"
 #include "korvo/controls.h"
 #include "korvo/messages.h"
 #include "korvo/resources.h"
 #include "korvo/windows.h"
 #include "program/globals.h"
 #include "resources/qv7resp.h"
-#include "response/keyword_catalog.h"
-#include "response/product_catalog.h"
+#include "catalog/keyword_catalog.h"
+#include "catalog/product_catalog.h"
 
 #include <cstring>
 

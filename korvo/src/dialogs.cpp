@@ -9,7 +9,7 @@
 #include "help_manager.h"
 #include "korvo/messages.h"
 #include "korvo/resources.h"
-#include "resource_lookup.h"
+#include "korvo/resource_lookup.h"
 #include "window_registry.h"
 
 #include <QComboBox>

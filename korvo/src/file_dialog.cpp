@@ -1,7 +1,7 @@
 #include "korvo/file_dialog.h"
 
 #include "anchor_block.h"
-#include "buffer_copy.h"
+#include "korvo/buffer_copy.h"
 #include "text_conversion.h"
 #include "korvo/dialogs.h"
 #include "window_registry.h"

@@ -5,7 +5,7 @@
 #include "korvo/help_library.h"
 #include "help_manager.h"
 #include "korvo/windows.h"
-#include "resource_lookup.h"
+#include "korvo/resource_lookup.h"
 #include "window_registry.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "controls.h"
 
-#include "buffer_copy.h"
+#include "korvo/buffer_copy.h"
 #include "text_conversion.h"
 #include "korvo/controls.h"
 #include "window_registry.h"

@@ -1,6 +1,6 @@
 #include "text_conversion.h"
 
-#include "code_page_text.h"
+#include "korvo/code_page_text.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "korvo/windows.h"
 
 #include "anchor_block.h"
-#include "buffer_copy.h"
+#include "korvo/buffer_copy.h"
 #include "text_conversion.h"
 #include "controls.h"
 #include "korvo/probes.h"

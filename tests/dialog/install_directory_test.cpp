@@ -2,7 +2,7 @@
 #include "dialog/install_directory.h"
 
 #include "choice_dialog.h"
-#include "dialog/dbcs_text.h"
+#include "rules/dbcs_text.h"
 #include "program/globals.h"
 #include "korvo/windows.h"
 #include "modal_answers.h"

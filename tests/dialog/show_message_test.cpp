@@ -1,5 +1,5 @@
 // Every message the user sees: its text, caption, icon, buttons and the answer it gives back.
-#include "program/show_message.h"
+#include "messages/show_message.h"
 
 #include "program/globals.h"
 #include "korvo/message_box.h"

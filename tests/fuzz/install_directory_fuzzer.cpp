@@ -4,7 +4,7 @@
 //
 // Input: one byte giving the number of lead-byte ranges (0 to 5), two bytes for each range, one
 // byte to search for, then the text; a 0 byte in the text separates it from a set to search with.
-#include "dialog/dbcs_text.h"
+#include "rules/dbcs_text.h"
 #include "program/globals.h"
 #include "dialog/install_directory.h"
 

@@ -1,6 +1,6 @@
 // The catalogues: which keywords and components belong to which edition, and the range texts.
-#include "response/keyword_catalog.h"
-#include "response/product_catalog.h"
+#include "catalog/keyword_catalog.h"
+#include "catalog/product_catalog.h"
 
 #include "korvo/resources.h"
 #include "program/globals.h"

@@ -1,6 +1,6 @@
 #include "korvo/files.h"
 
-#include "code_page_text.h"
+#include "korvo/code_page_text.h"
 
 #include <cerrno>
 #include <cstring>

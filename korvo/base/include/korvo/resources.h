@@ -2,7 +2,7 @@
 // them from the executable file.
 #pragma once
 
-#include "korvo/dialogs.h"
+#include "korvo/dialog_template.h"
 #include "korvo/types.h"
 
 // A string or message of the program, in its code page.

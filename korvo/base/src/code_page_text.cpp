@@ -1,4 +1,4 @@
-#include "code_page_text.h"
+#include "korvo/code_page_text.h"
 
 #include "korvo/code_page.h"
 
@@ -90,6 +90,26 @@ bool IsAscii(const char* bytes, std::size_t length)
             return false;
     }
     return true;
+}
+
+std::optional<std::size_t> FirstNonText(const char* bytes, std::size_t length)
+{
+    if (IsAscii(bytes, length))
+        return std::nullopt;
+    const iconv_t converter = ConvertersForCurrentCodePage().toUnicode;
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    char* source = const_cast<char*>(bytes);
+    std::size_t sourceLeft = length;
+    char chunk[256];
+    while (sourceLeft > 0) {
+        char* target = chunk;
+        std::size_t targetLeft = sizeof chunk;
+        if (iconv(converter, &source, &sourceLeft, &target, &targetLeft) == static_cast<std::size_t>(-1) && errno != E2BIG)
+            return static_cast<std::size_t>(source - bytes);
+    }
+    return std::nullopt;
 }
 
 std::string CodePageToUtf8(const char* bytes, std::size_t length, bool* exact)

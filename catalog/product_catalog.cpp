@@ -1,4 +1,4 @@
-#include "response/product_catalog.h"
+#include "catalog/product_catalog.h"
 
 #include "resources/qv7resp.h"
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace korvo {
@@ -17,5 +18,9 @@ std::string CodePageToUtf8(const char* bytes, std::size_t length, bool* exact = 
 // UTF-8 in the current code page. A character the code page cannot express becomes '?', and
 // `exact`, when given, turns false.
 std::string Utf8ToCodePage(const char* bytes, std::size_t length, bool* exact = nullptr);
+
+// Where the first byte sequence that is no character of the current code page starts, or nothing
+// when every byte is text of it.
+std::optional<std::size_t> FirstNonText(const char* bytes, std::size_t length);
 
 }  // namespace korvo

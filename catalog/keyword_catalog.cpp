@@ -1,4 +1,4 @@
-#include "response/keyword_catalog.h"
+#include "catalog/keyword_catalog.h"
 
 #include <limits>
 

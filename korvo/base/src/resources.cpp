@@ -1,7 +1,7 @@
 #include "korvo/resources.h"
 
-#include "buffer_copy.h"
-#include "resource_lookup.h"
+#include "korvo/buffer_copy.h"
+#include "korvo/resource_lookup.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "dialog/dbcs_text.h"
+#include "rules/dbcs_text.h"
 
 #include "program/globals.h"
 

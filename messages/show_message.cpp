@@ -1,4 +1,4 @@
-#include "program/show_message.h"
+#include "messages/show_message.h"
 
 #include "program/globals.h"
 #include "korvo/message_box.h"

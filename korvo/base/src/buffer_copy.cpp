@@ -1,4 +1,4 @@
-#include "buffer_copy.h"
+#include "korvo/buffer_copy.h"
 
 #include <algorithm>
 #include <cstring>
