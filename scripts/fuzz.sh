@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds the install-directory fuzzer with clang and runs it.
-#   scripts/fuzz.sh [SECONDS]   (default 600); the corpus is kept in build-fuzz/corpus
+# Builds the fuzzers with clang and runs one of them.
+#   scripts/fuzz.sh [SECONDS] [FUZZER]   (default 600 s, response_checker_fuzzer; the other one is
+#                                        install_directory_fuzzer). The corpus is kept in
+#                                        build-fuzz/corpus-FUZZER.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/setup.sh"
+SECONDS_TO_RUN=${1:-600}
+FUZZER=${2:-response_checker_fuzzer}
 
-install_missing cmake make "${FUZZ_PACKAGES[@]}"
+install_missing cmake make nlohmann-json3-dev "${FUZZ_PACKAGES[@]}"
 cmake -S "$ROOT/tests/fuzz" -B "$ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$ROOT/build-fuzz" --parallel "$(nproc)"
-mkdir -p "$ROOT/build-fuzz/corpus"
-"$ROOT/build-fuzz/install_directory_fuzzer" -max_total_time="${1:-600}" -max_len=300 "$ROOT/build-fuzz/corpus"
+cmake --build "$ROOT/build-fuzz" --parallel "$(nproc)" --target "$FUZZER"
+mkdir -p "$ROOT/build-fuzz/corpus-$FUZZER"
+"$ROOT/build-fuzz/$FUZZER" -max_total_time="$SECONDS_TO_RUN" -max_len=8192 "$ROOT/build-fuzz/corpus-$FUZZER"

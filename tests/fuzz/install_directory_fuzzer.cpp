@@ -6,7 +6,7 @@
 // byte to search for, then the text; a 0 byte in the text separates it from a set to search with.
 #include "rules/dbcs_text.h"
 #include "program/globals.h"
-#include "dialog/install_directory.h"
+#include "rules/install_directory_rules.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -65,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!LandsOnACharacter(text.get(), any, [](const char*) { return true; }))
         std::abort();
 
-    IsAcceptableInstallDirectory(text.get());
+    // The verdict points into the text, and the dialog's yes or no agrees with it.
+    const std::size_t length = std::strlen(text.get());
+    const auto again = ExactCopy(text.get(), length);
+    const DirectoryVerdict verdict = CheckInstallDirectory(text.get());
+    if (verdict.offset > length || IsAcceptableInstallDirectory(again.get()) != (verdict.fault == DirectoryFault::None))
+        std::abort();
     return 0;
 }
