@@ -1,21 +1,20 @@
 #include "response/response_writer.h"
 
-#include "messages/show_message.h"
+#include "catalog/product_catalog.h"
+#include "choice/response_choice.h"
 #include "korvo/controls.h"
 #include "korvo/messages.h"
 #include "korvo/resources.h"
 #include "korvo/windows.h"
+#include "messages/show_message.h"
 #include "program/globals.h"
 #include "resources/qv7resp.h"
-#include "catalog/keyword_catalog.h"
-#include "catalog/product_catalog.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr int kTextSize = 100;
-constexpr int kOrWordSize = 16;
 
 SHORT QueryListSelection(HWND hwndDlg, ULONG id, SHORT after)
 {
@@ -23,66 +22,42 @@ SHORT QueryListSelection(HWND hwndDlg, ULONG id, SHORT after)
         WinSendDlgItemMsg(hwndDlg, id, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(after)), MPVOID)));
 }
 
-void QueryItemText(HWND hwndDlg, ULONG id, SHORT index, char (&text)[kTextSize])
-{
-    WinSendDlgItemMsg(hwndDlg, id, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(index), kTextSize),
-                      MPFROMP(text));
-}
-
 bool IsChecked(HWND hwndDlg, ULONG id)
 {
     return SHORT1FROMMR(WinSendDlgItemMsg(hwndDlg, id, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;
 }
 
-bool WriteAssignment(FILE* stream, PCSZ keyword, PCSZ value)
+// The component whose name the list shows as `text`, of those the edition offers; 0 for none.
+ULONG ComponentNamed(const char* text, ULONG offered)
 {
-    return std::fprintf(stream, "%-18s= %s\r\n", keyword, value) >= 0;
+    char name[kTextSize];
+    for (const ComponentEntry* component = ComponentCatalog; component->componentBit != 0; ++component) {
+        WinLoadString(g_hab, NULLHANDLE, component->nameId, kTextSize, name);
+        if ((component->componentBit & offered) != 0 && std::strcmp(name, text) == 0)
+            return component->componentBit;
+    }
+    return 0;
 }
 
-// The header, up to the empty line that closes it. Stops at the first line that cannot be
-// written and answers false.
-bool WriteHeader(HWND hwndDlg, FILE* stream, SHORT editionItem, const ProductEntry& edition)
+// The choice the dialog's controls show, for edition row `row`.
+void GatherChoice(HWND hwndDlg, ULONG row, ResponseChoice& choice)
 {
-    char text[kTextSize];
-    QueryItemText(hwndDlg, ID_PRODUCT, editionItem, text);
-    if (std::fprintf(stream, "* %s\r\n\r\n", text) < 0)
-        return false;
-
-    char directory[CCHMAXPATH];
-    if (WinQueryDlgItemText(hwndDlg, ID_DIRECTORY, CCHMAXPATH, directory) > 0 &&
-        !WriteAssignment(stream, "FILE", directory + std::strspn(directory, " ")))
-        return false;
-
-    WinLoadString(g_hab, NULLHANDLE, edition.shortNameId, kTextSize, text);
-    if (!WriteAssignment(stream, "COMP", text))
-        return false;
+    choice.edition = row;
+    choice.components = 0;
     for (SHORT item = QueryListSelection(hwndDlg, ID_COMPONENTS, LIT_FIRST); item != LIT_NONE;
          item = QueryListSelection(hwndDlg, ID_COMPONENTS, item)) {
-        QueryItemText(hwndDlg, ID_COMPONENTS, item, text);
-        if (!WriteAssignment(stream, "COMP", text))
-            return false;
+        char text[kTextSize];
+        WinSendDlgItemMsg(hwndDlg, ID_COMPONENTS, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(item), kTextSize),
+                          MPFROMP(text));
+        choice.components |= ComponentNamed(text, ProductCatalog[row].componentMask);
     }
 
-    return WriteAssignment(stream, "OVERWRITE", "YES") &&
-           WriteAssignment(stream, "CFGUPDATE", IsChecked(hwndDlg, ID_CFGUPDATE) ? "AUTO" : "MANUAL") &&
-           std::fprintf(stream, "%-18s= %s\r\n\r\n", "SAVEBACKUP", IsChecked(hwndDlg, ID_SAVEBACKUP) ? "YES" : "NO") >= 0;
-}
-
-// One commented line per keyword of the edition, in catalogue order. Stops at the first line
-// that cannot be written and answers false.
-bool WriteKeywordSection(FILE* stream, const ProductEntry& edition)
-{
-    char orWord[kOrWordSize];
-    WinLoadString(g_hab, NULLHANDLE, IDS_OR, kOrWordSize, orWord);
-    char range[kRangeTextSize];
-    for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry) {
-        if (!AppliesToEdition(*entry, edition.keywordBit))
-            continue;
-        RangeText(*entry, orWord, range, sizeof range);
-        if (std::fprintf(stream, "*%-18s= %s", entry->name, range) < 0)
-            return false;
-    }
-    return true;
+    char directory[CCHMAXPATH];
+    choice.hasDirectory = WinQueryDlgItemText(hwndDlg, ID_DIRECTORY, CCHMAXPATH, directory) > 0 ? TRUE : FALSE;
+    std::strcpy(choice.directory, choice.hasDirectory ? directory + std::strspn(directory, " ") : "");
+    choice.cfgUpdate = IsChecked(hwndDlg, ID_CFGUPDATE) ? TRUE : FALSE;
+    choice.saveBackup = IsChecked(hwndDlg, ID_SAVEBACKUP) ? TRUE : FALSE;
+    choice.keywordValues = nullptr;
 }
 
 }  // namespace
@@ -94,12 +69,9 @@ void WriteResponseFile(HWND hwndDlg, FILE* stream)
         return;
     const ULONG row = LONGFROMMR(
         WinSendDlgItemMsg(hwndDlg, ID_PRODUCT, LM_QUERYITEMHANDLE, MPFROMSHORT(static_cast<USHORT>(editionItem)), MPVOID));
-    const ProductEntry& edition = ProductCatalog[row];
 
-    // A full disk or a file-size limit often shows only when the buffered bytes are flushed, so
-    // the flush belongs to the write: without it a lost file could pass for a saved one.
-    const bool written = WriteHeader(hwndDlg, stream, editionItem, edition) && WriteKeywordSection(stream, edition) &&
-                         std::fflush(stream) == 0 && !std::ferror(stream);
-    if (!written)
+    ResponseChoice choice;
+    GatherChoice(hwndDlg, row, choice);
+    if (!WriteResponseChoice(choice, stream))
         ReportSaveError();
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,11 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
         if (options.fileSizeLimit) {
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (options.asOrdinaryUser && geteuid() == 0) {
+            const gid_t nogroup = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(65534) != 0)
+                _exit(126);
         }
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);

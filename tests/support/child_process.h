@@ -15,6 +15,8 @@ struct ChildOptions {
     std::vector<std::string> unset;                        // and to remove
     std::optional<rlim_t> fileSizeLimit;                   // RLIMIT_FSIZE, in bytes
     int deadlineSeconds = 60;                              // then the child is killed
+    bool asOrdinaryUser = false;                           // when this process is root, the child
+                                                           // runs as nobody, whom permissions bind
 };
 
 struct ChildResult {
