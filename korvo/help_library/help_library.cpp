@@ -82,7 +82,7 @@ std::optional<std::vector<HelpPanel>> ParseHelpLibrary(const std::string& bytes)
         for (std::uint32_t b = 0; b < blockCount; ++b) {
             std::uint32_t kind = 0;
             HelpBlock block;
-            if (!reader.word(kind) || kind > static_cast<std::uint32_t>(HelpBlock::Kind::ListItem) || !reader.text(block.text))
+            if (!reader.word(kind) || kind > static_cast<std::uint32_t>(HelpBlock::Kind::Sample) || !reader.text(block.text))
                 return std::nullopt;
             block.kind = static_cast<HelpBlock::Kind>(kind);
             panel.blocks.push_back(std::move(block));

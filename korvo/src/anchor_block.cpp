@@ -1,6 +1,7 @@
 #include "korvo/anchor.h"
 
 #include "anchor_block.h"
+#include "combo_box_accessible.h"
 #include "posted_message.h"
 #include "window_registry.h"
 
@@ -124,6 +125,7 @@ HAB WinInitialize(ULONG /*flOptions*/)
     if (state.initialisations++ == 0 && QApplication::instance() == nullptr) {
         state.application = korvo::StartApplication(state.argc, state.argv);
         korvo::KeepNoSettings();
+        korvo::InstallComboBoxAccessibility();
         // A write past the file-size limit fails with EFBIG, as every other failed write does,
         // instead of ending the process: the program reports it and lives on.
         std::signal(SIGXFSZ, SIG_IGN);

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 
 #include <algorithm>
@@ -65,6 +66,17 @@ void PlaceOnScreen(korvo::FrameWindow& frame, const DLGTITEM& item, korvo::Dialo
     frame.placeFrameBottomLeftAt(area.topLeft() + rect.bottomLeft(), area);
 }
 
+// A static text names the control that follows it, as a sighted user reads the dialog: a screen
+// reader then says "Product:" for the edition box rather than its current value, and the text's
+// mnemonic, if any, reaches the control.
+void NameAfterLabel(QLabel* label, QWidget& control)
+{
+    if (label == nullptr || qobject_cast<QLabel*>(&control) != nullptr)
+        return;
+    label->setBuddy(&control);
+    control.setAccessibleName(label->text());
+}
+
 }  // namespace
 
 HWND WinLoadDlg(HWND /*hwndParent*/, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
@@ -92,6 +104,7 @@ HWND WinLoadDlg(HWND /*hwndParent*/, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE h
     const korvo::DialogUnits units = korvo::DialogUnitsOf(frame);
     frame.setFixedSize(korvo::DialogSize(*items, units));
     USHORT group = 0;
+    QLabel* naming = nullptr;
     for (const DLGTITEM* item = items + 1; item->windowClass != 0; ++item) {
         if (item->style & WS_GROUP)
             ++group;
@@ -101,6 +114,8 @@ HWND WinLoadDlg(HWND /*hwndParent*/, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE h
         QWidget* widget = window->widget;
         widget->setGeometry(FittedRect(*widget, item->windowClass, korvo::ControlRect(*item, items->cy, units)));
         widget->installEventFilter(&frame);
+        NameAfterLabel(naming, *widget);
+        naming = qobject_cast<QLabel*>(widget);
     }
     PlaceOnScreen(frame, *items, units);
 

@@ -15,6 +15,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -92,10 +93,38 @@ QString PanelHtml(const HelpPanel& panel)
         switch (block.kind) {
         case HelpBlock::Kind::Heading: html += QStringLiteral("<h3>%1</h3>").arg(text); break;
         case HelpBlock::Kind::ListItem: html += QStringLiteral("<li>%1</li>").arg(text); break;
+        case HelpBlock::Kind::Sample: html += QStringLiteral("<pre>%1</pre>").arg(text); break;
         case HelpBlock::Kind::Paragraph: html += QStringLiteral("<p>%1</p>").arg(text); break;
         }
     }
     return inList ? html + QStringLiteral("</ul>") : html;
+}
+
+// Where the help window's frame goes: beside the dialog's frame, to its right or else to its left,
+// when the screen's available area has room there, so that the two can be read together; else as
+// near the dialog as the area allows. Always wholly inside the area, shrunk to it if need be.
+QRect HelpFramePlace(const QRect& dialog, QSize wanted, const QRect& area)
+{
+    constexpr int kGap = 16;
+    const QSize size = wanted.boundedTo(area.size());
+    const int top = std::clamp(dialog.top(), area.top(), area.bottom() + 1 - size.height());
+    if (dialog.right() + kGap + size.width() <= area.right())
+        return QRect(QPoint(dialog.right() + 1 + kGap, top), size);
+    if (dialog.left() - kGap - size.width() >= area.left())
+        return QRect(QPoint(dialog.left() - kGap - size.width(), top), size);
+    const int left = std::clamp(dialog.right() + 1 + kGap, area.left(), area.right() + 1 - size.width());
+    return QRect(QPoint(left, top), size);
+}
+
+// Places the help window by HelpFramePlace. Its decorations are not known before it is shown; the
+// dialog's, drawn by the same window manager, stand in for them.
+void PlaceBesideOwner(QWidget& window, const QWidget& owner)
+{
+    const QSize decorations = owner.frameGeometry().size() - owner.size();
+    const QRect area = owner.screen()->availableGeometry();
+    const QRect frame = HelpFramePlace(owner.frameGeometry(), QSize(560, 460) + decorations, area);
+    window.resize(frame.size() - decorations);
+    window.move(frame.topLeft());
 }
 
 QDialog& HelpWindow(HelpInstance& instance, QWidget* owner)
@@ -108,14 +137,10 @@ QDialog& HelpWindow(HelpInstance& instance, QWidget* owner)
         auto* browser = new QTextBrowser(window);
         browser->setObjectName(QStringLiteral("korvoHelpPanel"));
         browser->setOpenLinks(false);
+        browser->setAccessibleName(QObject::tr("Help text"));
         auto* layout = new QVBoxLayout(window);
         layout->addWidget(browser);
-        window->resize(560, 460);
-        // Beside the dialog when the screen has room, so that the two can be read together.
-        const QRect ownerFrame = owner->frameGeometry();
-        const QRect screen = owner->screen()->availableGeometry();
-        if (ownerFrame.right() + 16 + window->width() <= screen.right())
-            window->move(ownerFrame.right() + 16, ownerFrame.top());
+        PlaceBesideOwner(*window, *owner);
         instance.window = window;
     }
     return *instance.window;

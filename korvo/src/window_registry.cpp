@@ -56,6 +56,11 @@ HWND HandleOfWidget(const QWidget* widget)
     return NULLHANDLE;
 }
 
+bool IsRegisteredWidget(const QWidget* widget)
+{
+    return widget != nullptr && widget->property(kHandleProperty).isValid();
+}
+
 HWND FindChild(HWND parent, USHORT id)
 {
     for (const auto& [hwnd, window] : TheRegistry().windows) {

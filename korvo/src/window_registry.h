@@ -45,6 +45,8 @@ Widget* WidgetOf(HWND hwnd)
     return window != nullptr ? qobject_cast<Widget*>(window->widget.data()) : nullptr;
 }
 HWND HandleOfWidget(const QWidget* widget);
+// True when `widget` is itself the widget of a registered window, not merely inside one.
+bool IsRegisteredWidget(const QWidget* widget);
 HWND FindChild(HWND parent, USHORT id);
 
 // The children of `parent` in the order they were made, which for a dialog is template order.

@@ -5,6 +5,7 @@
 // The source is UTF-8 text. A line ":panel NUMBER TITLE" starts a panel; ":heading TEXT" is a
 // heading; ":item TEXT" starts a list item; any other line that is not empty adds to the current
 // paragraph or list item, and an empty line ends it. Lines starting with "#" are comments.
+// ":sample" starts a sample whose lines, empty ones too, are kept as they are up to ":end".
 #include "korvo/help_library.h"
 
 #include <cstdio>
@@ -22,7 +23,8 @@ using korvo::HelpPanel;
 
 struct Compilation {
     std::vector<HelpPanel> panels;
-    bool open = false;  // the last block takes continuation lines
+    bool open = false;    // the last block takes continuation lines
+    bool sample = false;  // inside :sample ... :end
     std::string error;
 };
 
@@ -44,7 +46,15 @@ void CompileLine(Compilation& c, const std::string& line, int number)
 {
     std::string rest;
     const auto fail = [&](const std::string& why) { c.error = "line " + std::to_string(number) + ": " + why; };
-    if (line.empty()) {
+    if (c.sample) {
+        if (line == ":end") {
+            c.sample = false;
+            c.open = false;
+        } else {
+            std::string& text = c.panels.back().blocks.back().text;
+            text += (text.empty() ? "" : "\n") + line;
+        }
+    } else if (line.empty()) {
         c.open = false;
     } else if (line[0] == '#') {
     } else if (StartsWith(line, ":panel ", rest)) {
@@ -66,6 +76,9 @@ void CompileLine(Compilation& c, const std::string& line, int number)
         fail("text before the first :panel");
     } else if (StartsWith(line, ":heading ", rest)) {
         AddBlock(c, HelpBlock::Kind::Heading, rest, false);
+    } else if (line == ":sample") {
+        AddBlock(c, HelpBlock::Kind::Sample, "", false);
+        c.sample = true;
     } else if (StartsWith(line, ":item ", rest)) {
         AddBlock(c, HelpBlock::Kind::ListItem, rest, true);
     } else if (line[0] == ':') {
@@ -96,6 +109,8 @@ int main(int argc, char** argv)
         CompileLine(compilation, line, number);
     if (compilation.error.empty() && compilation.panels.empty())
         compilation.error = "no panels";
+    if (compilation.error.empty() && compilation.sample)
+        compilation.error = "a :sample without its :end";
     if (!compilation.error.empty()) {
         std::cerr << argv[1] << ": " << compilation.error << "\n";
         return 1;

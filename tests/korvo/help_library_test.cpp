@@ -12,7 +12,8 @@ using korvo::HelpBlock;
 using korvo::HelpPanel;
 
 const std::vector<HelpPanel> kPanels = {
-    {950, "Main", {{HelpBlock::Kind::Paragraph, "Text <b>not markup</b>"}, {HelpBlock::Kind::ListItem, "An item"}}},
+    {950, "Main", {{HelpBlock::Kind::Paragraph, "Text <b>not markup</b>"}, {HelpBlock::Kind::ListItem, "An item"},
+             {HelpBlock::Kind::Sample, "* A\r\n\r\nFILE = C:\\X"}}},
     {951, "Second", {}},
 };
 

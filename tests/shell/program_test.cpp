@@ -13,10 +13,12 @@
 #include "resources/qv7resp.h"
 #include "temporary_directory.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QThread>
@@ -302,6 +304,9 @@ TEST(Program, HelpShowsTheDialogsPanelFromEveryControl)
             ASSERT_NE(help, nullptr) << "F1 on control " << control;
             EXPECT_EQ(help->windowTitle().toStdString(), kTitle);
             EXPECT_EQ(help->findChild<QTextBrowser*>()->property("korvoPanelId").toInt(), 950) << control;
+            const QString shown = help->findChild<QTextBrowser*>()->toPlainText();
+            for (const char* part : {"Using the keyboard", "Shift+Tab", "Space", "F1", "COMP              = Chart Studio\n"})
+                EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << "the help shows no '" << part << "'";
             help->hide();
             Focus(dialog, control);
         }
@@ -317,6 +322,62 @@ TEST(Program, HelpShowsTheDialogsPanelFromEveryControl)
         ProcessEvents();
         EXPECT_NE(HelpWindow(), nullptr);
         EXPECT_EQ(helpButton->window()->focusWidget(), directoryField) << "the Help button took the focus";
+    });
+}
+
+TEST(Program, ControlsAreNamedForScreenReaders)
+{
+    RunProgram([](HWND dialog) {
+        const std::map<ULONG, std::string> expected = {
+            {ID_PRODUCT, "Product:"},
+            {ID_COMPONENTS, "Optional components:"},
+            {ID_DIRECTORY, "File directory:"},
+            {ID_CFGUPDATE, "Update CONFIG.SYS"},
+            {ID_SAVEBACKUP, "Save backup if product is already installed"},
+            {ID_SAVE, "Save..."},
+            {ID_EXIT, "Exit"},
+            {ID_HELP, "Help"},
+        };
+        for (const auto& [id, name] : expected) {
+            Focus(dialog, id == ID_HELP ? ID_SAVE : id);
+            QWidget* widget = id == ID_HELP ? nullptr : QApplication::focusWidget();
+            if (id == ID_HELP) {
+                for (QPushButton* button : QApplication::activeModalWidget()->findChildren<QPushButton*>()) {
+                    if (button->text() == QStringLiteral("Help"))
+                        widget = button;
+                }
+            }
+            ASSERT_NE(widget, nullptr) << name;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            ASSERT_NE(accessible, nullptr) << name;
+            EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), name) << "control " << id;
+        }
+
+        Key(Qt::Key_F1);
+        QWidget* help = HelpWindow();
+        ASSERT_NE(help, nullptr);
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(help->findChild<QTextBrowser*>());
+        EXPECT_EQ(text->text(QAccessible::Name).toStdString(), "Help text");
+    });
+}
+
+TEST(Program, TheHelpWindowOpensInsideTheScreenBesideTheDialogWhereItFits)
+{
+    RunProgram([](HWND dialog) {
+        Focus(dialog, ID_DIRECTORY);
+        Key(Qt::Key_F1);
+        QWidget* help = HelpWindow();
+        ASSERT_NE(help, nullptr);
+        ProcessEvents();
+        const QRect area = help->screen()->availableGeometry();
+        const QRect helpFrame = help->frameGeometry();
+        const QRect dialogFrame = QApplication::activeModalWidget()->frameGeometry();
+        EXPECT_TRUE(area.contains(helpFrame)) << "help at " << helpFrame.x() << "," << helpFrame.y() << " " << helpFrame.width()
+                                              << "x" << helpFrame.height() << " on " << area.width() << "x" << area.height();
+        const bool roomBeside = area.right() - dialogFrame.right() >= helpFrame.width() || dialogFrame.left() - area.left() >= helpFrame.width();
+        if (roomBeside) {
+            EXPECT_FALSE(helpFrame.intersects(dialogFrame)) << "there was room beside the dialog";
+        }
     });
 }
 

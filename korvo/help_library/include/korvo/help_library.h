@@ -17,7 +17,8 @@ inline constexpr std::uint32_t kHelpLibraryVersion = 1;
 inline constexpr std::size_t kHelpLibraryMaxSize = 1 << 20;
 
 struct HelpBlock {
-    enum class Kind : std::uint32_t { Paragraph = 0, Heading = 1, ListItem = 2 };
+    // A sample keeps its lines as they are, in a fixed-width font.
+    enum class Kind : std::uint32_t { Paragraph = 0, Heading = 1, ListItem = 2, Sample = 3 };
     Kind kind;
     std::string text;
 };
