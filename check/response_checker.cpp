@@ -28,7 +28,10 @@ std::string LoadText(ULONG id)
 
 std::string Quoted(std::string_view bytes)
 {
-    return "\"" + korvo::CodePageToUtf8(bytes.data(), bytes.size()) + "\"";
+    std::string quoted = korvo::CodePageToUtf8(bytes.data(), bytes.size());
+    quoted.insert(quoted.begin(), '"');
+    quoted.push_back('"');
+    return quoted;
 }
 
 std::string_view TrimTrailingSpaces(std::string_view text)

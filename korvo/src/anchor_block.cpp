@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include <QIcon>
 #include <QSettings>
 
 #include <clocale>
@@ -126,6 +127,9 @@ HAB WinInitialize(ULONG /*flOptions*/)
         state.application = korvo::StartApplication(state.argc, state.argv);
         korvo::KeepNoSettings();
         korvo::InstallComboBoxAccessibility();
+        // The desktop finds the program's entry and icon by its name, once installed.
+        QGuiApplication::setDesktopFileName(QString::fromLatin1(state.programName));
+        QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(state.programName)));
         // A write past the file-size limit fails with EFBIG, as every other failed write does,
         // instead of ending the process: the program reports it and lives on.
         std::signal(SIGXFSZ, SIG_IGN);

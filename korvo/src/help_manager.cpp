@@ -101,17 +101,21 @@ QString PanelHtml(const HelpPanel& panel)
 }
 
 // Where the help window's frame goes: beside the dialog's frame, to its right or else to its left,
-// when the screen's available area has room there, so that the two can be read together; else as
-// near the dialog as the area allows. Always wholly inside the area, shrunk to it if need be.
+// when the screen's available area has room there for most of it, so that the two can be read
+// together; else as near the dialog as the area allows. Always wholly inside the area.
 QRect HelpFramePlace(const QRect& dialog, QSize wanted, const QRect& area)
 {
     constexpr int kGap = 16;
     const QSize size = wanted.boundedTo(area.size());
     const int top = std::clamp(dialog.top(), area.top(), area.bottom() + 1 - size.height());
-    if (dialog.right() + kGap + size.width() <= area.right())
-        return QRect(QPoint(dialog.right() + 1 + kGap, top), size);
-    if (dialog.left() - kGap - size.width() >= area.left())
-        return QRect(QPoint(dialog.left() - kGap - size.width(), top), size);
+    // A side with room for most of the window takes it a little narrower.
+    const int narrowest = size.width() * 3 / 5;
+    const int right = area.right() - dialog.right() - kGap;
+    const int left = dialog.left() - kGap - area.left();
+    if (right >= narrowest)
+        return QRect(QPoint(dialog.right() + 1 + kGap, top), QSize(std::min(right, size.width()), size.height()));
+    if (left >= narrowest)
+        return QRect(QPoint(dialog.left() - kGap - std::min(left, size.width()), top), QSize(std::min(left, size.width()), size.height()));
     const int left = std::clamp(dialog.right() + 1 + kGap, area.left(), area.right() + 1 - size.width());
     return QRect(QPoint(left, top), size);
 }

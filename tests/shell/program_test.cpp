@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -379,6 +380,35 @@ TEST(Program, TheHelpWindowOpensInsideTheScreenBesideTheDialogWhereItFits)
             EXPECT_FALSE(helpFrame.intersects(dialogFrame)) << "there was room beside the dialog";
         }
     });
+}
+
+// The program started through a link in a folder without a help library, as bin/qv7resp is a
+// link to lib/qv7resp/qv7resp once installed: F1 still shows the help.
+TEST(ProgramInChild, DISABLED_ShowsHelpWhenStartedThroughALink)
+{
+    ASSERT_TRUE(InChildProcess()) << "runs only as a child of another test";
+    MessageBoxAnswerer boxes;
+    RunProgram([](HWND dialog) {
+        Focus(dialog, ID_DIRECTORY);
+        Key(Qt::Key_F1);
+        QWidget* help = HelpWindow();
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->findChild<QTextBrowser*>()->property("korvoPanelId").toInt(), 950);
+    });
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
+}
+
+TEST(Program, FindsItsHelpLibraryWhenStartedThroughALink)
+{
+    TemporaryDirectory directory;
+    const std::string link = directory.file("qv7resp");
+    ASSERT_EQ(symlink(QCoreApplication::applicationFilePath().toStdString().c_str(), link.c_str()), 0);
+    ChildOptions options;
+    options.set = {{"QV7RESP_TEST_CHILD", "1"}};
+    const ChildResult result = RunChild({link, "--gtest_filter=ProgramInChild.DISABLED_ShowsHelpWhenStartedThroughALink",
+                                         "--gtest_also_run_disabled_tests"}, options);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
 }
 
 // Moves the help library beside the test program out of the way for one test.

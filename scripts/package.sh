@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the Debian package qv7resp_<version>_amd64.deb in build-package/ and checks it: the
+# desktop entry with desktop-file-validate, the AppStream data with appstreamcli, the package with
+# lintian, which must report no error and no warning.
+#   scripts/package.sh        then: sudo dpkg -i build-package/qv7resp_*.deb
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/scripts/setup.sh"
+DIR=$ROOT/build-package
+
+install_missing "${PROGRAM_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils appstream
+desktop-file-validate "$ROOT/shell/qv7resp.desktop"
+appstreamcli validate --no-net "$ROOT/shell/org.qv7resp.qv7resp.metainfo.xml"
+
+# Built as Debian builds its packages: optimised, hardened, without tests or benchmarks.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    cmake -S "$ROOT" -B "$DIR" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQV7RESP_BENCHMARKS=OFF >/dev/null
+cmake --build "$DIR" --parallel "$(nproc)"
+rm -f "$DIR"/qv7resp_*.deb
+(cd "$DIR" && cpack -G DEB >/dev/null)
+PACKAGE=$(ls "$DIR"/qv7resp_*_amd64.deb)
+lintian --fail-on error,warning --tag-display-limit 0 --info "$PACKAGE"
+echo "$PACKAGE"
