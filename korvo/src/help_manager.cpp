@@ -110,12 +110,14 @@ QRect HelpFramePlace(const QRect& dialog, QSize wanted, const QRect& area)
     const int top = std::clamp(dialog.top(), area.top(), area.bottom() + 1 - size.height());
     // A side with room for most of the window takes it a little narrower.
     const int narrowest = size.width() * 3 / 5;
-    const int right = area.right() - dialog.right() - kGap;
-    const int left = dialog.left() - kGap - area.left();
-    if (right >= narrowest)
-        return QRect(QPoint(dialog.right() + 1 + kGap, top), QSize(std::min(right, size.width()), size.height()));
-    if (left >= narrowest)
-        return QRect(QPoint(dialog.left() - kGap - std::min(left, size.width()), top), QSize(std::min(left, size.width()), size.height()));
+    const int roomRight = area.right() - dialog.right() - kGap;
+    const int roomLeft = dialog.left() - kGap - area.left();
+    if (roomRight >= narrowest)
+        return QRect(QPoint(dialog.right() + 1 + kGap, top), QSize(std::min(roomRight, size.width()), size.height()));
+    if (roomLeft >= narrowest) {
+        const int width = std::min(roomLeft, size.width());
+        return QRect(QPoint(dialog.left() - kGap - width, top), QSize(width, size.height()));
+    }
     const int left = std::clamp(dialog.right() + 1 + kGap, area.left(), area.right() + 1 - size.width());
     return QRect(QPoint(left, top), size);
 }
