@@ -104,6 +104,11 @@ bool IsInKindRange(const KeywordEntry& entry, std::string_view value)
 
 }  // namespace
 
+bool IsMeasuredByMaxAgents(const KeywordEntry& entry)
+{
+    return entry.rangeRule == RangeRule::MinimumToMaxAgents || entry.rangeRule == RangeRule::MinusOneOrOneToMaxAgents;
+}
+
 std::int64_t LargestMaxAgents()
 {
     for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry) {

@@ -79,19 +79,11 @@ Options ParseOptions(int argc, char** argv)
     opterr = 0;
     for (int c; (c = getopt_long(argc, argv, ":c:f:WhV", kLongOptions, nullptr)) != -1;) {
         switch (c) {
-        case 'c': {
-            const std::string text = optarg;
-            const char* charset = nullptr;
-            for (ULONG page : {437u, 932u, 936u, 949u, 950u}) {
-                if (text == std::to_string(page)) {
-                    options.codePage = page;
-                    charset = KorvoCodePageCharset(page);
-                }
-            }
-            if (charset == nullptr)
-                UsageError("invalid code page '" + text + "': use 437, 932, 936, 949 or 950");
+        case 'c':
+            options.codePage = KorvoCodePageNamed(optarg);
+            if (options.codePage == 0)
+                UsageError(std::string("invalid code page '") + optarg + "': use 437, 932, 936, 949 or 950");
             break;
-        }
         case 'f':
             if (std::strcmp(optarg, "json") == 0)
                 options.json = true;

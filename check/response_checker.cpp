@@ -1,5 +1,6 @@
 #include "check/response_checker.h"
 
+#include "catalog/catalog_names.h"
 #include "catalog/keyword_catalog.h"
 #include "catalog/product_catalog.h"
 #include "catalog/value_rules.h"
@@ -18,13 +19,6 @@ namespace {
 
 constexpr std::string_view kOptions[] = {"OVERWRITE", "CFGUPDATE", "SAVEBACKUP"};
 constexpr std::string_view kOptionWords[][2] = {{"YES", "NO"}, {"AUTO", "MANUAL"}, {"YES", "NO"}};
-
-std::string LoadText(ULONG id)
-{
-    char text[100];
-    WinLoadString(NULLHANDLE, NULLHANDLE, id, sizeof text, text);
-    return text;
-}
 
 std::string Quoted(std::string_view bytes)
 {
@@ -76,26 +70,6 @@ std::optional<std::string_view> Suggestion(std::string_view keyword)
     for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry)
         consider(entry->name);
     return best;
-}
-
-std::string EditionNames(ULONG keywordBits)
-{
-    std::string names;
-    for (const ProductEntry* edition = ProductCatalog; edition->longNameId != 0; ++edition) {
-        if ((edition->keywordBit & keywordBits) != 0)
-            names += (names.empty() ? "" : ", ") + LoadText(edition->shortNameId);
-    }
-    return names;
-}
-
-std::string ComponentNames(ULONG componentMask)
-{
-    std::string names;
-    for (const ComponentEntry* component = ComponentCatalog; component->componentBit != 0; ++component) {
-        if ((component->componentBit & componentMask) != 0)
-            names += (names.empty() ? "" : ", ") + LoadText(component->nameId);
-    }
-    return names;
 }
 
 std::string RangeOf(const KeywordEntry& entry)
@@ -255,7 +229,7 @@ void ResponseChecker::checkLine(std::string_view line)
         if (lineNumber_ == 1) {
             const std::string_view named = TrimTrailingSpaces(line.substr(std::min(line.find_first_not_of("* "), line.size())));
             for (const ProductEntry* edition = ProductCatalog; edition->longNameId != 0; ++edition) {
-                if (named == LoadText(edition->longNameId))
+                if (named == CatalogText(edition->longNameId))
                     firstLineEdition_ = std::string(named);
             }
         }
@@ -314,7 +288,7 @@ void ResponseChecker::checkComp(std::string_view value, std::size_t column)
         compSeen_ = true;
         std::string all;
         for (std::size_t row = 0; ProductCatalog[row].longNameId != 0; ++row) {
-            const std::string name = LoadText(ProductCatalog[row].shortNameId);
+            const std::string name = CatalogText(ProductCatalog[row].shortNameId);
             if (value == name)
                 edition_ = row;
             all += (all.empty() ? "" : ", ") + name;
@@ -328,7 +302,7 @@ void ResponseChecker::checkComp(std::string_view value, std::size_t column)
     const ProductEntry& edition = ProductCatalog[*edition_];
     for (std::size_t row = 0; ComponentCatalog[row].componentBit != 0; ++row) {
         const ComponentEntry& component = ComponentCatalog[row];
-        if (value != LoadText(component.nameId) || (component.componentBit & edition.componentMask) == 0)
+        if (value != CatalogText(component.nameId) || (component.componentBit & edition.componentMask) == 0)
             continue;
         if (componentLines_[row] != 0)
             report(column, Severity::Warning, "COMP",
@@ -338,8 +312,8 @@ void ResponseChecker::checkComp(std::string_view value, std::size_t column)
         return;
     }
     report(column, Severity::Error, "COMP",
-           Quoted(value) + " is not a component of " + LoadText(edition.shortNameId) + "; its components are " +
-               ComponentNames(edition.componentMask));
+           Quoted(value) + " is not a component of " + CatalogText(edition.shortNameId) + "; its components are " +
+               Joined(ComponentNames(edition.componentMask)));
 }
 
 void ResponseChecker::checkOption(std::size_t option, std::string_view value, std::size_t column)
@@ -373,7 +347,7 @@ void ResponseChecker::checkKeyword(std::string_view keyword, std::string_view va
         return;
     }
     keywordLines_[row] = lineNumber_;
-    const bool measuredByMaxAgents = entry.rangeRule == RangeRule::MinimumToMaxAgents || entry.rangeRule == RangeRule::MinusOneOrOneToMaxAgents;
+    const bool measuredByMaxAgents = IsMeasuredByMaxAgents(entry);
     keywordUses_.push_back({lineNumber_, valueColumn, row, measuredByMaxAgents ? std::string(value) : std::string()});
     if (std::strcmp(entry.name, "MAXAGENTS") == 0 && IsValueInRange(entry, value, {LargestMaxAgents()}))
         maxAgents_ = *ParseInteger(value);
@@ -387,9 +361,9 @@ void ResponseChecker::finishHeader()
     lineNumber_ = 1;
     if (!compSeen_)
         report(1, Severity::Error, "COMP", "no COMP line names the edition");
-    if (firstLineEdition_ && edition_ && *firstLineEdition_ != LoadText(ProductCatalog[*edition_].longNameId))
+    if (firstLineEdition_ && edition_ && *firstLineEdition_ != CatalogText(ProductCatalog[*edition_].longNameId))
         report(1, Severity::Warning, "", "the first line names " + *firstLineEdition_ + ", but COMP names " +
-                                             LoadText(ProductCatalog[*edition_].shortNameId));
+                                             CatalogText(ProductCatalog[*edition_].shortNameId));
     for (std::size_t option = 0; option < std::size(kOptions); ++option) {
         if (optionLines_[option] == 0)
             report(1, Severity::Warning, kOptions[option], "no " + std::string(kOptions[option]) + " line");
@@ -404,11 +378,10 @@ void ResponseChecker::finishKeywords()
         lineNumber_ = use.line;
         if (edition_ && !AppliesToEdition(entry, ProductCatalog[*edition_].keywordBit)) {
             report(1, Severity::Error, entry.name,
-                   std::string(entry.name) + " does not apply to " + LoadText(ProductCatalog[*edition_].shortNameId) +
-                       "; it applies to " + EditionNames(entry.editionMask));
+                   std::string(entry.name) + " does not apply to " + CatalogText(ProductCatalog[*edition_].shortNameId) +
+                       "; it applies to " + Joined(EditionShortNames(entry.editionMask)));
         }
-        const bool measuredByMaxAgents = entry.rangeRule == RangeRule::MinimumToMaxAgents || entry.rangeRule == RangeRule::MinusOneOrOneToMaxAgents;
-        if (measuredByMaxAgents && !IsValueInRange(entry, use.value, {maxAgents})) {
+        if (IsMeasuredByMaxAgents(entry) && !IsValueInRange(entry, use.value, {maxAgents})) {
             std::string message = "the value " + Quoted(use.value) + " of " + entry.name + " is out of its range " + RangeOf(entry);
             message += maxAgents_ ? " (MAXAGENTS is " + std::to_string(maxAgents) + ")" : " (MAXAGENTS at most " + std::to_string(maxAgents) + ")";
             report(use.column, Severity::Error, entry.name, message);

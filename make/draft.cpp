@@ -1,22 +1,15 @@
 #include "make/draft.h"
 
+#include "catalog/catalog_names.h"
 #include "catalog/keyword_catalog.h"
 #include "catalog/product_catalog.h"
 #include "catalog/value_rules.h"
-#include "korvo/resources.h"
 #include "rules/install_directory_rules.h"
 
 #include <cstring>
 #include <string_view>
 
 namespace {
-
-std::string LoadText(ULONG id)
-{
-    char text[100];
-    WinLoadString(NULLHANDLE, NULLHANDLE, id, sizeof text, text);
-    return text;
-}
 
 std::string_view WithoutTrailingSpaces(std::string_view text)
 {
@@ -104,33 +97,6 @@ ReadBack ReadDraft(const std::string& bytes, ULONG codePage)
     return read;
 }
 
-std::optional<ULONG> FindEdition(const std::string& name)
-{
-    for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row) {
-        if (name == LoadText(ProductCatalog[row].shortNameId) || name == LoadText(ProductCatalog[row].longNameId))
-            return row;
-    }
-    return std::nullopt;
-}
-
-std::optional<ULONG> FindComponent(const std::string& name, ULONG edition)
-{
-    for (const ComponentEntry* component = ComponentCatalog; component->componentBit != 0; ++component) {
-        if ((component->componentBit & ProductCatalog[edition].componentMask) != 0 && name == LoadText(component->nameId))
-            return component->componentBit;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::size_t> FindKeyword(const std::string& name)
-{
-    for (std::size_t row = 0; KeywordCatalog[row].name != nullptr; ++row) {
-        if (name == KeywordCatalog[row].name)
-            return row;
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> DirectoryRefusal(const std::string& directory)
 {
     if (directory.size() > CCHMAXPATH - 1)
@@ -166,24 +132,4 @@ std::optional<std::string> ValueRefusal(const Draft& draft, std::size_t row, con
         return "the value \"" + value + "\" of " + entry.name + " is out of its range " + range;
     }
     return std::nullopt;
-}
-
-std::string EditionShortName(ULONG edition)
-{
-    return LoadText(ProductCatalog[edition].shortNameId);
-}
-
-std::string EditionLongName(ULONG edition)
-{
-    return LoadText(ProductCatalog[edition].longNameId);
-}
-
-std::vector<std::string> ComponentNames(ULONG edition)
-{
-    std::vector<std::string> names;
-    for (const ComponentEntry* component = ComponentCatalog; component->componentBit != 0; ++component) {
-        if ((component->componentBit & ProductCatalog[edition].componentMask) != 0)
-            names.push_back(LoadText(component->nameId));
-    }
-    return names;
 }

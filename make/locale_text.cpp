@@ -2,10 +2,8 @@
 
 #include "korvo/code_page_text.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -24,39 +22,12 @@ bool IsUtf8(const char* charset)
     return std::strcmp(charset, "UTF-8") == 0 || std::strcmp(charset, "utf8") == 0;
 }
 
-// Converts all of `text`, or nothing when a character has no form in `to` or is not text of `from`.
-std::optional<std::string> Convert(const char* from, const char* to, const std::string& text)
-{
-    const iconv_t converter = iconv_open(to, from);
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    std::string out;
-    char* source = const_cast<char*>(text.data());
-    std::size_t sourceLeft = text.size();
-    char chunk[256];
-    bool whole = true;
-    while (sourceLeft > 0) {
-        char* target = chunk;
-        std::size_t targetLeft = sizeof chunk;
-        const std::size_t done = iconv(converter, &source, &sourceLeft, &target, &targetLeft);
-        out.append(chunk, static_cast<std::size_t>(target - chunk));
-        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            whole = false;
-            break;
-        }
-    }
-    iconv_close(converter);
-    if (!whole)
-        return std::nullopt;
-    return out;
-}
-
 }  // namespace
 
 std::optional<std::string> LocaleToCodePage(const std::string& text)
 {
     const char* charset = LocaleCharset();
-    std::optional<std::string> utf8 = IsUtf8(charset) ? std::optional<std::string>(text) : Convert(charset, "UTF-8", text);
+    std::optional<std::string> utf8 = IsUtf8(charset) ? std::optional<std::string>(text) : korvo::ConvertText(charset, "UTF-8", text);
     if (!utf8)
         return std::nullopt;
     bool exact = true;
@@ -73,5 +44,5 @@ std::string CodePageToLocale(const std::string& text)
     if (IsUtf8(charset))
         return utf8;
     std::string translit = std::string(charset) + "//TRANSLIT";
-    return Convert("UTF-8", translit.c_str(), utf8).value_or(utf8);
+    return korvo::ConvertText("UTF-8", translit.c_str(), utf8).value_or(utf8);
 }

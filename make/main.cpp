@@ -132,10 +132,7 @@ Options ParseOptions(int argc, char** argv)
         case 'o': o.output = optarg; break;
         case kForce: o.force = true; break;
         case kCodePage: {
-            for (ULONG page : {437u, 932u, 936u, 949u, 950u}) {
-                if (std::to_string(page) == optarg)
-                    o.codePage = page;
-            }
+            o.codePage = KorvoCodePageNamed(optarg);
             if (o.codePage == 0)
                 UsageError(std::string("invalid code page '") + optarg + "': use 437, 932, 936, 949 or 950");
             break;
@@ -197,7 +194,7 @@ int List(const Options& o)
         for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row)
             std::printf("%s\t%s\n", CodePageToLocale(EditionShortName(row)).c_str(), CodePageToLocale(EditionLongName(row)).c_str());
     } else if (*o.list == "components") {
-        for (const std::string& name : ComponentNames(*EditionOperand(o)))
+        for (const std::string& name : ComponentNames(ProductCatalog[*EditionOperand(o)].componentMask))
             std::printf("%s\n", CodePageToLocale(name).c_str());
     } else if (*o.list == "keywords") {
         const ULONG edition = *EditionOperand(o);
@@ -257,17 +254,11 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
         for (ULONG bit = 1; bit != 0; bit <<= 1) {
             if ((draft.components & bit) == 0 || (ProductCatalog[edition].componentMask & bit) != 0)
                 continue;
-            for (const ComponentEntry* component = ComponentCatalog; component->componentBit != 0; ++component) {
-                if (component->componentBit != bit)
-                    continue;
-                char name[100];
-                WinLoadString(NULLHANDLE, NULLHANDLE, component->nameId, sizeof name, name);
-                const std::string why = std::string("the component '") + name + "' is not offered by " + EditionShortName(edition);
-                if (o.dropInapplicable)
-                    Warn(why + "; dropped");
-                else
-                    refusals.add(why + " (give --drop-inapplicable to drop it)");
-            }
+            const std::string why = "the component '" + ComponentNames(bit).front() + "' is not offered by " + EditionShortName(edition);
+            if (o.dropInapplicable)
+                Warn(why + "; dropped");
+            else
+                refusals.add(why + " (give --drop-inapplicable to drop it)");
             draft.components &= ~bit;
         }
     }

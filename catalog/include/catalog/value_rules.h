@@ -14,6 +14,9 @@ struct ValueContext {
     std::int64_t maxAgents;  // the file's own MAXAGENTS, or the largest it may be
 };
 
+// True for the keywords whose range ends at MAXAGENTS.
+bool IsMeasuredByMaxAgents(const KeywordEntry& entry);
+
 // The largest value MAXAGENTS may take, from its catalogue row.
 std::int64_t LargestMaxAgents();
 

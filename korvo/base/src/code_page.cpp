@@ -1,5 +1,6 @@
 #include "korvo/code_page.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <cstring>
@@ -90,6 +91,17 @@ BOOL KorvoSelectCodePage(ULONG codePage)
         return FALSE;
     CurrentCodePage() = codePage;
     return TRUE;
+}
+
+ULONG KorvoCodePageNamed(PCSZ text)
+{
+    for (const CodePageRow* row = kCodePages; text != nullptr && row->charset != nullptr; ++row) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%u", static_cast<unsigned>(row->codePage));
+        if (std::strcmp(name, text) == 0)
+            return row->codePage;
+    }
+    return 0;
 }
 
 PCSZ KorvoCodePageCharset(ULONG codePage)

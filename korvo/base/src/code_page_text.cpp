@@ -92,6 +92,19 @@ bool IsAscii(const char* bytes, std::size_t length)
     return true;
 }
 
+std::optional<std::string> ConvertText(const char* from, const char* to, const std::string& text)
+{
+    const iconv_t converter = iconv_open(to, from);
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string converted;
+    const bool exact = Convert(converter, text.data(), text.size(), converted, false);
+    iconv_close(converter);
+    if (!exact)
+        return std::nullopt;
+    return converted;
+}
+
 std::optional<std::size_t> FirstNonText(const char* bytes, std::size_t length)
 {
     if (IsAscii(bytes, length))

@@ -2,6 +2,7 @@
 // the command line to the writer, with every value checked by the checker's rules.
 #pragma once
 
+#include "catalog/catalog_names.h"
 #include "check/response_checker.h"
 #include "korvo/types.h"
 
@@ -33,19 +34,7 @@ struct ReadBack {
 };
 ReadBack ReadDraft(const std::string& bytes, ULONG codePage);
 
-// The edition whose short or long name is `name` (code page bytes).
-std::optional<ULONG> FindEdition(const std::string& name);
-// The component named `name` that the edition offers; nothing also when another edition offers it.
-std::optional<ULONG> FindComponent(const std::string& name, ULONG edition);
-// The row of KeywordCatalog named `name`.
-std::optional<std::size_t> FindKeyword(const std::string& name);
-
 // Why a directory is refused by the install-directory rules; nothing when it is accepted.
 std::optional<std::string> DirectoryRefusal(const std::string& directory);
 // Why a value is refused for keyword row `row` in the draft's edition; nothing when it is accepted.
 std::optional<std::string> ValueRefusal(const Draft& draft, std::size_t row, const std::string& value);
-
-// The names of the editions, components and keywords a draft may hold, in code page bytes.
-std::string EditionShortName(ULONG edition);
-std::string EditionLongName(ULONG edition);
-std::vector<std::string> ComponentNames(ULONG edition);

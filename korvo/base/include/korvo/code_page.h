@@ -16,6 +16,9 @@ ULONG KorvoCodePageForLocale(PCSZ localeName);
 // know. Tests use it to run the program in a double-byte code page.
 BOOL KorvoSelectCodePage(ULONG codePage);
 
+// The code page a text such as "932" names; 0 for a text that names none the layer knows.
+ULONG KorvoCodePageNamed(PCSZ text);
+
 // The C library's name for the character set of `codePage`.
 PCSZ KorvoCodePageCharset(ULONG codePage);
 

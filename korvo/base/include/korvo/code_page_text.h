@@ -19,6 +19,10 @@ std::string CodePageToUtf8(const char* bytes, std::size_t length, bool* exact = 
 // `exact`, when given, turns false.
 std::string Utf8ToCodePage(const char* bytes, std::size_t length, bool* exact = nullptr);
 
+// `text` from character set `from` into `to` (the C library's names); nothing when a character is
+// no text of `from` or has no form in `to`.
+std::optional<std::string> ConvertText(const char* from, const char* to, const std::string& text);
+
 // Where the first byte sequence that is no character of the current code page starts, or nothing
 // when every byte is text of it.
 std::optional<std::size_t> FirstNonText(const char* bytes, std::size_t length);
