@@ -6,7 +6,6 @@
 #include "catalog/value_rules.h"
 #include "korvo/code_page.h"
 #include "korvo/code_page_text.h"
-#include "korvo/resources.h"
 #include "program/globals.h"
 #include "rules/install_directory_rules.h"
 
