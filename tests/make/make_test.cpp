@@ -207,16 +207,9 @@ TEST(Make, AFailedWriteLeavesNothingHalfDone)
     EXPECT_EQ(overLimit.error, "qv7resp-make: " + existing + ": File too large\n");
     EXPECT_EQ(ReadFile(existing), "before");
 
-    // A directory it may not write in.
+    // A folder, and a FIFO nobody reads.
     const std::string locked = directory.file("locked");
     mkdir(locked.c_str(), 0555);
-    ChildOptions ordinary;
-    ordinary.asOrdinaryUser = true;
-    const Made readOnly = Make({"-e", "Solo", "-o", locked + "/new.rsp"}, ordinary);
-    EXPECT_EQ(readOnly.status, 1);
-    EXPECT_EQ(readOnly.error, "qv7resp-make: " + locked + "/new.rsp: Permission denied\n");
-
-    // A folder, and a FIFO nobody reads.
     EXPECT_EQ(Make({"-e", "Solo", "-o", locked, "--force"}).error, "qv7resp-make: " + locked + ": Is a directory\n");
     const std::string fifo = directory.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -229,6 +222,25 @@ TEST(Make, AFailedWriteLeavesNothingHalfDone)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"existing.rsp", "fifo", "locked"}));
+}
+
+TEST(Make, ADirectoryItMayNotWriteInIsReported)
+{
+    TemporaryDirectory directory;
+    chmod(directory.path().c_str(), 0755);
+    const std::string locked = directory.file("locked");
+    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+    // Root writes anywhere: the program then runs as an ordinary user, whom permissions bind.
+    ChildOptions ordinary;
+    ordinary.asOrdinaryUser = true;
+    if (RunChild({"/bin/true"}, ordinary).exitStatus != 0)
+        GTEST_SKIP() << "no program can be started as an ordinary user here";
+
+    const Made readOnly = Make({"-e", "Solo", "-o", locked + "/new.rsp"}, ordinary);
+
+    EXPECT_EQ(readOnly.status, 1);
+    EXPECT_EQ(readOnly.error, "qv7resp-make: " + locked + "/new.rsp: Permission denied\n");
+    EXPECT_TRUE(std::filesystem::is_empty(locked)) << "something was left in the directory";
 }
 
 TEST(Make, AFullDeviceIsWrittenInPlaceAndStaysADevice)
