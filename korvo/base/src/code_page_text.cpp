@@ -44,18 +44,19 @@ Converters& ConvertersForCurrentCodePage()
     return converters;
 }
 
-// Runs one conversion; a character that has no form in the target becomes '?', and the answer
-// says whether that happened. `sourceIsUtf8` tells how far to skip over such a character.
-bool Convert(iconv_t converter, const char* in, std::size_t inLength, std::string& out,
-             bool sourceIsUtf8)
+// Runs one conversion; a character that has no form in the target becomes '?'. Answers where in
+// `in` the first such character starts, or nothing when every one converted. `sourceIsUtf8` tells
+// how far to skip over such a character.
+std::optional<std::size_t> Convert(iconv_t converter, const char* in, std::size_t inLength, std::string& out,
+                                   bool sourceIsUtf8)
 {
-    bool exact = true;
     out.clear();
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         out.assign(in, inLength);
-        return false;
+        return 0;
     }
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    std::optional<std::size_t> firstFailure;
     char* source = const_cast<char*>(in);
     std::size_t sourceLeft = inLength;
     char chunk[256];
@@ -67,7 +68,8 @@ bool Convert(iconv_t converter, const char* in, std::size_t inLength, std::strin
         if (done != static_cast<std::size_t>(-1) || errno == E2BIG)
             continue;
         // EILSEQ or EINVAL: skip the character that has no form in the target.
-        exact = false;
+        if (!firstFailure)
+            firstFailure = static_cast<std::size_t>(source - in);
         out.push_back('?');
         std::size_t skip = 1;
         if (sourceIsUtf8) {
@@ -78,7 +80,24 @@ bool Convert(iconv_t converter, const char* in, std::size_t inLength, std::strin
         source += skip;
         sourceLeft -= skip;
     }
-    return exact;
+    return firstFailure;
+}
+
+// A conversion from or to the current code page. ASCII is the same in every code page the layer
+// knows and needs no converter.
+std::string ConvertCurrent(bool fromCodePage, const char* bytes, std::size_t length, bool* exact)
+{
+    std::string converted;
+    std::optional<std::size_t> failure;
+    if (IsAscii(bytes, length)) {
+        converted.assign(bytes, length);
+    } else {
+        const Converters& converters = ConvertersForCurrentCodePage();
+        failure = Convert(fromCodePage ? converters.toUnicode : converters.fromUnicode, bytes, length, converted, !fromCodePage);
+    }
+    if (exact != nullptr)
+        *exact = !failure;
+    return converted;
 }
 
 }  // namespace
@@ -98,9 +117,9 @@ std::optional<std::string> ConvertText(const char* from, const char* to, const s
     if (converter == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
     std::string converted;
-    const bool exact = Convert(converter, text.data(), text.size(), converted, false);
+    const std::optional<std::size_t> failure = Convert(converter, text.data(), text.size(), converted, false);
     iconv_close(converter);
-    if (!exact)
+    if (failure)
         return std::nullopt;
     return converted;
 }
@@ -111,44 +130,19 @@ std::optional<std::size_t> FirstNonText(const char* bytes, std::size_t length)
         return std::nullopt;
     const iconv_t converter = ConvertersForCurrentCodePage().toUnicode;
     if (converter == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    char* source = const_cast<char*>(bytes);
-    std::size_t sourceLeft = length;
-    char chunk[256];
-    while (sourceLeft > 0) {
-        char* target = chunk;
-        std::size_t targetLeft = sizeof chunk;
-        if (iconv(converter, &source, &sourceLeft, &target, &targetLeft) == static_cast<std::size_t>(-1) && errno != E2BIG)
-            return static_cast<std::size_t>(source - bytes);
-    }
-    return std::nullopt;
+        return std::nullopt;  // without the C library's tables, no byte can be told apart
+    std::string ignored;
+    return Convert(converter, bytes, length, ignored, false);
 }
 
 std::string CodePageToUtf8(const char* bytes, std::size_t length, bool* exact)
 {
-    std::string utf8;
-    bool converted = true;
-    if (IsAscii(bytes, length))
-        utf8.assign(bytes, length);
-    else
-        converted = Convert(ConvertersForCurrentCodePage().toUnicode, bytes, length, utf8, false);
-    if (exact != nullptr)
-        *exact = converted;
-    return utf8;
+    return ConvertCurrent(true, bytes, length, exact);
 }
 
 std::string Utf8ToCodePage(const char* bytes, std::size_t length, bool* exact)
 {
-    std::string converted;
-    bool whole = true;
-    if (IsAscii(bytes, length))
-        converted.assign(bytes, length);
-    else
-        whole = Convert(ConvertersForCurrentCodePage().fromUnicode, bytes, length, converted, true);
-    if (exact != nullptr)
-        *exact = whole;
-    return converted;
+    return ConvertCurrent(false, bytes, length, exact);
 }
 
 }  // namespace korvo
