@@ -7,7 +7,6 @@
 #include "control_queries.h"
 #include "korvo/code_page.h"
 #include "resources/qv7resp.h"
-#include "response/response_writer.h"
 #include "temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -49,15 +48,6 @@ std::string Harbor(const std::vector<std::string>& lines, const std::string& lin
     return file;
 }
 
-std::string WrittenByTheDialog(ChoiceDialog& dialog, const TemporaryDirectory& directory)
-{
-    const std::string path = directory.file("written.rsp");
-    FILE* stream = std::fopen(path.c_str(), "w");
-    WriteResponseFile(dialog.hwnd(), stream);
-    std::fclose(stream);
-    return ReadFile(path);
-}
-
 TEST(Checker, EveryFileTheDialogWritesPassesClean)
 {
     TemporaryDirectory directory;
@@ -72,7 +62,7 @@ TEST(Checker, EveryFileTheDialogWritesPassesClean)
                         dialog.selectAllComponents();
                     dialog.setChecks(checks, !checks);
                     dialog.setDirectory(folder);
-                    const std::string file = WrittenByTheDialog(dialog, directory);
+                    const std::string file = dialog.writeFile(directory.file("written.rsp"));
                     EXPECT_EQ(Check(file), std::vector<std::string>{})
                         << edition << (allComponents ? ", all components" : "") << ", checks " << checks << ", folder '" << folder << "'";
                     std::ofstream(directory.file("file" + std::to_string(files++) + ".rsp"), std::ios::binary) << file;

@@ -4,7 +4,6 @@
 #include "choice_dialog.h"
 #include "control_queries.h"
 #include "resources/qv7resp.h"
-#include "response/response_writer.h"
 #include "temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +37,6 @@ Made Make(const std::vector<std::string>& arguments, ChildOptions options = {})
     return {result.exitStatus, result.standardOutput, result.standardError};
 }
 
-std::string DialogFile(ChoiceDialog& dialog, const TemporaryDirectory& directory)
-{
-    const std::string path = directory.file("dialog.rsp");
-    FILE* stream = std::fopen(path.c_str(), "w");
-    WriteResponseFile(dialog.hwnd(), stream);
-    std::fclose(stream);
-    return ReadFile(path);
-}
-
 TEST(Make, WritesTheDialogsBytesForTheDialogsChoice)
 {
     TemporaryDirectory directory;
@@ -75,7 +65,7 @@ TEST(Make, WritesTheDialogsBytesForTheDialogsChoice)
 
                     const Made made = Make(arguments);
                     EXPECT_EQ(made.status, 0) << made.error;
-                    EXPECT_EQ(made.output, DialogFile(dialog, directory))
+                    EXPECT_EQ(made.output, dialog.writeFile(directory.file("dialog.rsp")))
                         << edition << ", " << components << " components, checks " << checks << ", folder '" << folder << "'";
                 }
             }

@@ -25,11 +25,7 @@ protected:
     std::string write()
     {
         std::snprintf(g_savePath, sizeof g_savePath, "%s", directory.file("out.rsp").c_str());
-        FILE* stream = std::fopen(g_savePath, "w");
-        EXPECT_NE(stream, nullptr);
-        WriteResponseFile(dialog.hwnd(), stream);
-        std::fclose(stream);
-        return ReadFile(directory.file("out.rsp"));
+        return dialog.writeFile(g_savePath);
     }
 
     // The lines of `file`, each without its CR LF; fails on a line end that is not CR LF.

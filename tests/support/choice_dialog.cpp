@@ -9,8 +9,13 @@
 #include "korvo/windows.h"
 #include "resources/qv7resp.h"
 #include "dialog/main_dialog.h"
+#include "response/response_writer.h"
 
 #include <QCoreApplication>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 ChoiceDialog::ChoiceDialog()
     : hwnd_(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, MainDialogProc, NULLHANDLE, ID_MAIN_DLG, nullptr))
@@ -76,6 +81,17 @@ void ChoiceDialog::setChecks(bool cfgUpdate, bool saveBackup)
 {
     WinSendDlgItemMsg(hwnd_, ID_CFGUPDATE, BM_SETCHECK, MPFROMSHORT(cfgUpdate ? 1 : 0), MPVOID);
     WinSendDlgItemMsg(hwnd_, ID_SAVEBACKUP, BM_SETCHECK, MPFROMSHORT(saveBackup ? 1 : 0), MPVOID);
+}
+
+std::string ChoiceDialog::writeFile(const std::string& path) const
+{
+    FILE* stream = std::fopen(path.c_str(), "w");
+    if (stream == nullptr)
+        return {};
+    WriteResponseFile(hwnd_, stream);
+    std::fclose(stream);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void ChoiceDialog::show()

@@ -28,6 +28,9 @@ public:
     void setChecks(bool cfgUpdate, bool saveBackup);
     // Shows the dialog, not modally, so that its controls can take the focus.
     void show();
+    // Writes the dialog's current choice with the program's writer to a new file at `path` and
+    // answers the file's bytes.
+    std::string writeFile(const std::string& path) const;
 
 private:
     HWND hwnd_;
