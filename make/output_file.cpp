@@ -1,5 +1,7 @@
 #include "make/output_file.h"
 
+#include "korvo/files.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -71,18 +73,11 @@ std::optional<std::string> ReplaceRegularFile(const std::string& target, mode_t 
 
 std::optional<std::string> WriteInPlace(const std::string& path, bool fifo, const std::function<bool(std::FILE*)>& write)
 {
-    // Without O_NONBLOCK the open of a FIFO waits for a reader, for ever if none comes.
-    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = KorvoOpenWithoutWaiting(path.c_str(), O_WRONLY, 0);
     if (fd < 0) {
         if (fifo && errno == ENXIO)
             return path + ": a FIFO that no program is reading";
         return Failure(path, errno);
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        close(fd);
-        return Failure(path, error);
     }
     if (const int error = WriteAndClose(fd, false, write); error != 0)
         return Failure(path, error);

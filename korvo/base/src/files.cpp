@@ -43,6 +43,23 @@ std::optional<int> OpenFlags(PCSZ mode)
 
 }  // namespace
 
+int KorvoOpenWithoutWaiting(const char* fileSystemName, int flags, mode_t mode)
+{
+    // Without O_NONBLOCK an open of a FIFO waits for a reader, for ever if none comes. With it, the
+    // open fails at once when there is none; the descriptor then blocks as every other one does.
+    const int fd = open(fileSystemName, flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 FILE* KorvoOpenFile(PCSZ name, PCSZ mode)
 {
     const std::optional<int> flags = OpenFlags(mode);
@@ -53,13 +70,10 @@ FILE* KorvoOpenFile(PCSZ name, PCSZ mode)
     const std::optional<std::string> path = FileSystemName(name);
     if (!path)
         return nullptr;
-    // Without O_NONBLOCK an open of a FIFO waits for a reader, for ever if none comes. With it, the
-    // open fails at once when there is none; the stream then writes as every other one does.
-    const int fd = open(path->c_str(), *flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = KorvoOpenWithoutWaiting(path->c_str(), *flags, 0666);
     if (fd < 0)
         return nullptr;
-    const int status = fcntl(fd, F_GETFL);
-    FILE* stream = status >= 0 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0 ? fdopen(fd, mode) : nullptr;
+    FILE* stream = fdopen(fd, mode);
     if (stream == nullptr) {
         const int error = errno;
         close(fd);

@@ -16,6 +16,11 @@
 // form (EILSEQ). Other opens behave as fopen's.
 FILE* KorvoOpenFile(PCSZ name, PCSZ mode);
 
+// As open(2) of a file-system name (not a code-page one), but never waiting on another process: a
+// FIFO that no program is reading fails at once with ENXIO. The descriptor answered blocks as any
+// other; -1 with errno on failure.
+int KorvoOpenWithoutWaiting(const char* fileSystemName, int flags, mode_t mode);
+
 // As stat.
 int KorvoQueryFile(PCSZ name, struct stat* status);
 
