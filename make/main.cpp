@@ -173,7 +173,8 @@ std::optional<std::string> InCodePage(const std::string& localeText, const char*
     return converted;
 }
 
-std::optional<ULONG> EditionOperand(const Options& o)
+// The edition that --list names after it; a missing or unknown one ends the program.
+ULONG EditionOperand(const Options& o)
 {
     if (o.operands.size() != 1)
         UsageError("--list=" + *o.list + " needs one EDITION");
@@ -183,7 +184,7 @@ std::optional<ULONG> EditionOperand(const Options& o)
         std::fprintf(stderr, "%s: unknown edition '%s'; see --list editions\n", kProgram, o.operands.front().c_str());
         std::exit(kRefused);
     }
-    return edition;
+    return *edition;
 }
 
 int List(const Options& o)
@@ -194,10 +195,10 @@ int List(const Options& o)
         for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row)
             std::printf("%s\t%s\n", CodePageToLocale(EditionShortName(row)).c_str(), CodePageToLocale(EditionLongName(row)).c_str());
     } else if (*o.list == "components") {
-        for (const std::string& name : ComponentNames(ProductCatalog[*EditionOperand(o)].componentMask))
+        for (const std::string& name : ComponentNames(ProductCatalog[EditionOperand(o)].componentMask))
             std::printf("%s\n", CodePageToLocale(name).c_str());
     } else if (*o.list == "keywords") {
-        const ULONG edition = *EditionOperand(o);
+        const ULONG edition = EditionOperand(o);
         for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry) {
             if (!AppliesToEdition(*entry, ProductCatalog[edition].keywordBit))
                 continue;

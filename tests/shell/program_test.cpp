@@ -117,6 +117,16 @@ QWidget* HelpWindow()
     return nullptr;
 }
 
+// The dialog's Help button, which takes no focus and so is found by its text.
+QPushButton* HelpButton()
+{
+    for (QPushButton* button : QApplication::activeModalWidget()->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Help"))
+            return button;
+    }
+    return nullptr;
+}
+
 const std::map<std::string, std::vector<std::string>> kComponentsByEdition = {
     {"OXM QV7 Client Kit for Korvo", {"Chart Studio", "Manuals"}},
     {"OXM QV7 Forge Kit for Korvo", {"Catalog Console", "Chart Studio", "Manuals"}},
@@ -311,11 +321,7 @@ TEST(Program, HelpShowsTheDialogsPanelFromEveryControl)
             help->hide();
             Focus(dialog, control);
         }
-        QPushButton* helpButton = nullptr;
-        for (QPushButton* button : QApplication::activeModalWidget()->findChildren<QPushButton*>()) {
-            if (button->text() == QStringLiteral("Help"))
-                helpButton = button;
-        }
+        QPushButton* helpButton = HelpButton();
         ASSERT_NE(helpButton, nullptr);
         Focus(dialog, ID_DIRECTORY);
         QWidget* const directoryField = helpButton->window()->focusWidget();
@@ -340,13 +346,11 @@ TEST(Program, ControlsAreNamedForScreenReaders)
             {ID_HELP, "Help"},
         };
         for (const auto& [id, name] : expected) {
-            Focus(dialog, id == ID_HELP ? ID_SAVE : id);
-            QWidget* widget = id == ID_HELP ? nullptr : QApplication::focusWidget();
-            if (id == ID_HELP) {
-                for (QPushButton* button : QApplication::activeModalWidget()->findChildren<QPushButton*>()) {
-                    if (button->text() == QStringLiteral("Help"))
-                        widget = button;
-                }
+            // Help takes no focus; every other control is reached as a user reaches it.
+            QWidget* widget = HelpButton();
+            if (id != ID_HELP) {
+                Focus(dialog, id);
+                widget = QApplication::focusWidget();
             }
             ASSERT_NE(widget, nullptr) << name;
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
