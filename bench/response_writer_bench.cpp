@@ -1,11 +1,11 @@
 // What writing a response file costs next to writing the same bytes plainly, each from the open
 // to the close of the file. Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/response_writer_bench
 #include "choice_dialog.h"
-#include "program/globals.h"
+#include "qv7resp/globals.h"
 #include "korvo/anchor.h"
 #include "korvo/resources.h"
-#include "resources/program_resources.h"
-#include "response/response_writer.h"
+#include "qv7resp/program_resources.h"
+#include "qv7resp/response_writer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,14 +3,14 @@
 // in a fresh process, both offscreen, so that neither profits from what the other loaded.
 //
 //   build/bench/startup_bench     (reports the time of each and its peak resident memory)
-#include "program/globals.h"
-#include "dialog/main_dialog.h"
+#include "qv7resp/globals.h"
+#include "qv7resp/main_dialog.h"
 #include "korvo/anchor.h"
 #include "korvo/dialogs.h"
 #include "korvo/messages.h"
 #include "korvo/resources.h"
-#include "resources/program_resources.h"
-#include "resources/qv7resp.h"
+#include "qv7resp/program_resources.h"
+#include "core/resources/qv7resp.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,8 +11,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/setup.sh"
 BUILD=${1:-$ROOT/build}
 install_missing hyperfine
-CHECK=$BUILD/check/qv7resp-check
-MAKE=$BUILD/make/qv7resp-make
+CHECK=$BUILD/programs/qv7resp-check/qv7resp-check
+MAKE=$BUILD/programs/qv7resp-make/qv7resp-make
 [ -x "$CHECK" ] && [ -x "$MAKE" ] || { echo "build first: ./test" >&2; exit 2; }
 
 WORK=$(mktemp -d)

@@ -9,8 +9,8 @@ source "$ROOT/scripts/setup.sh"
 DIR=$ROOT/build-package
 
 install_missing "${PROGRAM_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils appstream
-desktop-file-validate "$ROOT/shell/qv7resp.desktop"
-appstreamcli validate --no-net "$ROOT/shell/org.qv7resp.qv7resp.metainfo.xml"
+desktop-file-validate "$ROOT/programs/qv7resp/desktop/qv7resp.desktop"
+appstreamcli validate --no-net "$ROOT/programs/qv7resp/desktop/org.qv7resp.qv7resp.metainfo.xml"
 
 # Built as Debian builds its packages: optimised, hardened, without tests or benchmarks.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

@@ -13,7 +13,7 @@ configure_and_build "$ROOT/build-run" --target qv7resp -- -DBUILD_TESTING=OFF -D
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     openbox >/dev/null 2>&1 &
     sleep 0.5
-    "$1/build-run/shell/qv7resp" 2>/dev/null &
+    "$1/build-run/programs/qv7resp/qv7resp" 2>/dev/null &
     program=$!
     for _ in $(seq 50); do
         window=$(xdotool search --name "OXM QV7 Create Installation Response File" 2>/dev/null | head -n 1) && [ -n "$window" ] && break

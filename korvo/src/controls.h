@@ -2,7 +2,7 @@
 // registers it as a child of `frame` with the class's window procedure, and answers its handle.
 #pragma once
 
-#include "korvo/dialogs.h"
+#include "korvo/dialog_template.h"
 #include "korvo/types.h"
 
 #include <Qt>

@@ -2,7 +2,7 @@
 // whatever font the desktop uses.
 #pragma once
 
-#include "korvo/dialogs.h"
+#include "korvo/dialog_template.h"
 
 #include <QRect>
 #include <QSize>

@@ -4,9 +4,8 @@
 //
 // Input: one byte giving the number of lead-byte ranges (0 to 5), two bytes for each range, one
 // byte to search for, then the text; a 0 byte in the text separates it from a set to search with.
-#include "rules/dbcs_text.h"
-#include "program/globals.h"
-#include "rules/install_directory_rules.h"
+#include "core/rules/dbcs_text.h"
+#include "core/rules/install_directory_rules.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,12 +27,12 @@ std::unique_ptr<char[]> ExactCopy(const char* bytes, std::size_t size)
 
 // True when `found` is null or the start of a character of `text` for which `matches` holds.
 template <typename Match>
-bool LandsOnACharacter(const char* text, const char* found, Match matches)
+bool LandsOnACharacter(const char* text, const char* found, const LeadByteRanges& leadBytes, Match matches)
 {
     if (found == nullptr)
         return true;
     const char* const end = text + std::strlen(text);
-    for (const char* p = text; p < end; p += CharLengthDbcs(p)) {
+    for (const char* p = text; p < end; p += CharLengthDbcs(p, leadBytes)) {
         if (p == found)
             return matches(p);
     }
@@ -46,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    std::fill(std::begin(g_dbcsLeadRanges), std::end(g_dbcsLeadRanges), 0);
+    LeadByteRanges leadBytes{};
     const std::size_t ranges = std::min<std::size_t>(data[0] % 6, (size - 2) / 2);
-    std::copy(data + 1, data + 1 + 2 * ranges, g_dbcsLeadRanges);
+    std::copy(data + 1, data + 1 + 2 * ranges, leadBytes.begin());
     const char sought = static_cast<char>(data[1 + 2 * ranges]);
     const auto* rest = reinterpret_cast<const char*>(data + 2 + 2 * ranges);
     const std::size_t restSize = size - 2 - 2 * ranges;
@@ -58,18 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto text = ExactCopy(rest, textSize);
     const auto set = split != nullptr ? ExactCopy(split + 1, restSize - textSize - 1) : ExactCopy("", 0);
 
-    const char* found = FindCharDbcs(text.get(), sought);
-    if (!LandsOnACharacter(text.get(), found, [&](const char* p) { return CharLengthDbcs(p) == 1 && *p == sought; }))
+    const char* found = FindCharDbcs(text.get(), sought, leadBytes);
+    if (!LandsOnACharacter(text.get(), found, leadBytes, [&](const char* p) { return CharLengthDbcs(p, leadBytes) == 1 && *p == sought; }))
         std::abort();
-    const char* any = FindAnyOfDbcs(text.get(), set.get());
-    if (!LandsOnACharacter(text.get(), any, [](const char*) { return true; }))
+    const char* any = FindAnyOfDbcs(text.get(), set.get(), leadBytes);
+    if (!LandsOnACharacter(text.get(), any, leadBytes, [](const char*) { return true; }))
         std::abort();
 
     // The verdict points into the text, and the dialog's yes or no agrees with it.
     const std::size_t length = std::strlen(text.get());
     const auto again = ExactCopy(text.get(), length);
-    const DirectoryVerdict verdict = CheckInstallDirectory(text.get());
-    if (verdict.offset > length || IsAcceptableInstallDirectory(again.get()) != (verdict.fault == DirectoryFault::None))
+    const DirectoryVerdict verdict = CheckInstallDirectory(text.get(), leadBytes);
+    if (verdict.offset > length || IsAcceptableInstallDirectory(again.get(), leadBytes) != (verdict.fault == DirectoryFault::None))
         std::abort();
     return 0;
 }

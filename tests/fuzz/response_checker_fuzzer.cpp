@@ -3,10 +3,7 @@
 // outside the file or come out of order.
 //
 // Input: one byte choosing the code page, one byte giving the size of the pieces, then the file.
-#include "check/response_checker.h"
-
-#include "korvo/resources.h"
-#include "resources/program_resources.h"
+#include "core/check/response_checker.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,8 +11,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool bound = (KorvoBindProgramResources(ProgramResources), true);
-    static_cast<void>(bound);
     if (size < 2)
         return 0;
     constexpr ULONG kCodePages[] = {437, 932, 936, 949, 950};

@@ -5,7 +5,7 @@
 #include "korvo/messages.h"
 #include "korvo/windows.h"
 #include "modal_answers.h"
-#include "resources/qv7resp.h"
+#include "core/resources/qv7resp.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,7 +36,7 @@ TEST(CodePage, FollowsTheLocaleLanguageAndTerritory)
         {"", 437},
     };
     for (const LocaleCase& c : cases)
-        EXPECT_EQ(KorvoCodePageForLocale(c.locale), c.codePage) << c.locale;
+        EXPECT_EQ(CodePageForLocale(c.locale), c.codePage) << c.locale;
 }
 
 TEST(CodePage, LeadByteRangesEndWithAPairOfZeros)

@@ -5,7 +5,7 @@
 #include "korvo/messages.h"
 #include "korvo/windows.h"
 #include "modal_answers.h"
-#include "resources/qv7resp.h"
+#include "core/resources/qv7resp.h"
 
 #include <QApplication>
 #include <QCheckBox>

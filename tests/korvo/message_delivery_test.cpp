@@ -4,7 +4,7 @@
 #include "korvo/dialogs.h"
 #include "korvo/messages.h"
 #include "modal_answers.h"
-#include "resources/qv7resp.h"
+#include "core/resources/qv7resp.h"
 
 #include <QApplication>
 #include <QTest>

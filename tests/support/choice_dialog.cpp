@@ -7,9 +7,9 @@
 #include "korvo/messages.h"
 #include "korvo/resources.h"
 #include "korvo/windows.h"
-#include "resources/qv7resp.h"
-#include "dialog/main_dialog.h"
-#include "response/response_writer.h"
+#include "core/resources/qv7resp.h"
+#include "qv7resp/main_dialog.h"
+#include "qv7resp/response_writer.h"
 
 #include <QCoreApplication>
 

@@ -3,8 +3,8 @@
 
 #include "korvo/anchor.h"
 #include "korvo/resources.h"
-#include "program/globals.h"
-#include "resources/program_resources.h"
+#include "qv7resp/globals.h"
+#include "qv7resp/program_resources.h"
 
 #include <gtest/gtest.h>
 

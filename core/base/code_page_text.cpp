@@ -1,0 +1,127 @@
+#include "core/base/code_page_text.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// Runs one conversion; a character that has no form in the target becomes '?'. Answers where in
+// `in` the first such character starts, or nothing when every one converted. `sourceIsUtf8` tells
+// how far to skip over such a character.
+std::optional<std::size_t> Convert(iconv_t converter, std::string_view in, std::string& out, bool sourceIsUtf8)
+{
+    out.clear();
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    std::optional<std::size_t> firstFailure;
+    char* source = const_cast<char*>(in.data());
+    std::size_t sourceLeft = in.size();
+    char chunk[256];
+    while (sourceLeft > 0) {
+        char* target = chunk;
+        std::size_t targetLeft = sizeof chunk;
+        const std::size_t done = iconv(converter, &source, &sourceLeft, &target, &targetLeft);
+        out.append(chunk, static_cast<std::size_t>(target - chunk));
+        if (done != static_cast<std::size_t>(-1) || errno == E2BIG)
+            continue;
+        // EILSEQ or EINVAL: skip the character that has no form in the target.
+        if (!firstFailure)
+            firstFailure = static_cast<std::size_t>(source - in.data());
+        out.push_back('?');
+        std::size_t skip = 1;
+        if (sourceIsUtf8) {
+            const auto lead = static_cast<unsigned char>(*source);
+            skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        }
+        skip = std::min(skip, sourceLeft);
+        source += skip;
+        sourceLeft -= skip;
+    }
+    return firstFailure;
+}
+
+// Without a converter nothing outside ASCII can be told apart: each such byte becomes '?'.
+std::optional<std::size_t> ConvertAsciiOnly(std::string_view in, std::string& out)
+{
+    std::optional<std::size_t> firstFailure;
+    out.assign(in);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (static_cast<unsigned char>(out[i]) >= 0x80) {
+            out[i] = '?';
+            if (!firstFailure)
+                firstFailure = i;
+        }
+    }
+    return firstFailure;
+}
+
+// ASCII is the same in every code page and needs no converter.
+std::string ConvertWith(iconv_t converter, std::string_view bytes, bool sourceIsUtf8, bool* exact)
+{
+    std::string converted;
+    std::optional<std::size_t> failure;
+    if (IsAscii(bytes))
+        converted.assign(bytes);
+    else if (converter == kNoConverter)
+        failure = ConvertAsciiOnly(bytes, converted);
+    else
+        failure = Convert(converter, bytes, converted, sourceIsUtf8);
+    if (exact != nullptr)
+        *exact = !failure;
+    return converted;
+}
+
+}  // namespace
+
+bool IsAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::optional<std::string> ConvertText(PCSZ from, PCSZ to, std::string_view text)
+{
+    const iconv_t converter = iconv_open(to, from);
+    if (converter == kNoConverter)
+        return std::nullopt;
+    std::string converted;
+    const std::optional<std::size_t> failure = Convert(converter, text, converted, false);
+    iconv_close(converter);
+    if (failure)
+        return std::nullopt;
+    return converted;
+}
+
+CodePageText::CodePageText(ULONG codePage)
+    : codePage_(codePage),
+      leadBytes_(LeadByteRangesOf(codePage)),
+      toUtf8_(iconv_open("UTF-8", CodePageCharset(codePage))),
+      fromUtf8_(iconv_open(CodePageCharset(codePage), "UTF-8"))
+{
+}
+
+CodePageText::~CodePageText()
+{
+    if (toUtf8_ != kNoConverter)
+        iconv_close(toUtf8_);
+    if (fromUtf8_ != kNoConverter)
+        iconv_close(fromUtf8_);
+}
+
+std::string CodePageText::toUtf8(std::string_view bytes, bool* exact) const
+{
+    return ConvertWith(toUtf8_, bytes, false, exact);
+}
+
+std::string CodePageText::fromUtf8(std::string_view utf8, bool* exact) const
+{
+    return ConvertWith(fromUtf8_, utf8, true, exact);
+}
+
+std::optional<std::size_t> CodePageText::firstNonText(std::string_view bytes) const
+{
+    if (IsAscii(bytes))
+        return std::nullopt;
+    std::string ignored;
+    return toUtf8_ == kNoConverter ? ConvertAsciiOnly(bytes, ignored) : Convert(toUtf8_, bytes, ignored, false);
+}

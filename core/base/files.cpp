@@ -1,0 +1,40 @@
+#include "core/base/files.h"
+
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+int OpenWithoutWaiting(const char* path, int flags, mode_t mode)
+{
+    // Without O_NONBLOCK an open of a FIFO waits for a reader, for ever if none comes. With it, the
+    // open fails at once when there is none; the descriptor then blocks as every other one does.
+    const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+int ReadInPieces(int fd, const std::function<void(const char* bytes, std::size_t size)>& take)
+{
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        if (got == 0)
+            return 0;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        take(buffer.data(), static_cast<std::size_t>(got));
+    }
+}

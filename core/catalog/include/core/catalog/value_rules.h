@@ -1,0 +1,36 @@
+// Whether a value may be given to a configuration keyword: the range rule behind each keyword's
+// range text, as a check.
+#pragma once
+
+#include "core/catalog/keyword_catalog.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// What the keywords whose range ends at MAXAGENTS are measured against.
+struct ValueContext {
+    std::int64_t maxAgents;  // the file's own MAXAGENTS, or the largest it may be
+};
+
+// True for the keywords whose range ends at MAXAGENTS.
+bool IsMeasuredByMaxAgents(const KeywordEntry& entry);
+
+// The largest value MAXAGENTS may take, from its catalogue row.
+std::int64_t LargestMaxAgents();
+
+// True when `value`, bytes of the file's code page with no trailing spaces, is in the keyword's
+// range: 32-bit integers; finite reals in C's decimal notation; texts up to their length in
+// bytes; the word lists as the range text spells them; comma-separated lists.
+bool IsValueInRange(const KeywordEntry& entry, std::string_view value, const ValueContext& context);
+
+// A 32-bit integer written as an optional sign and decimal digits, nothing else.
+std::optional<std::int32_t> ParseInteger(std::string_view text);
+
+// A finite real written in C's decimal notation: an optional sign, digits with an optional
+// point, and an optional exponent; no hexadecimal, infinity or NaN.
+std::optional<double> ParseReal(std::string_view text);
+
+// The keyword's range text as the response file writes it, joined by "or", without its line end.
+std::size_t RangeTextOf(const KeywordEntry& entry, char* buffer, std::size_t size);

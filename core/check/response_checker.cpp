@@ -1,0 +1,377 @@
+#include "core/check/response_checker.h"
+
+#include "core/base/text.h"
+#include "core/catalog/catalog_names.h"
+#include "core/catalog/keyword_catalog.h"
+#include "core/catalog/product_catalog.h"
+#include "core/catalog/value_rules.h"
+#include "core/rules/install_directory_rules.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kOptions[] = {"OVERWRITE", "CFGUPDATE", "SAVEBACKUP"};
+constexpr std::string_view kOptionWords[][2] = {{"YES", "NO"}, {"AUTO", "MANUAL"}, {"YES", "NO"}};
+
+
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const char x = static_cast<char>(a[i - 1] >= 'a' && a[i - 1] <= 'z' ? a[i - 1] - 32 : a[i - 1]);
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The catalogue name nearest to a misspelt one, when one is near enough to be meant.
+std::optional<std::string_view> Suggestion(std::string_view keyword)
+{
+    std::optional<std::string_view> best;
+    std::size_t bestDistance = std::max<std::size_t>(1, std::min<std::size_t>(3, keyword.size() / 3));
+    const auto consider = [&](std::string_view name) {
+        const std::size_t distance = EditDistance(keyword, name);
+        if (distance <= bestDistance && (!best || distance < bestDistance)) {
+            best = name;
+            bestDistance = distance;
+        }
+    };
+    for (std::string_view header : {"FILE", "COMP", "OVERWRITE", "CFGUPDATE", "SAVEBACKUP"})
+        consider(header);
+    for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry)
+        consider(entry->name);
+    return best;
+}
+
+std::string RangeOf(const KeywordEntry& entry)
+{
+    char range[kRangeTextSize];
+    RangeTextOf(entry, range, sizeof range);
+    return range;
+}
+
+bool IsControl(unsigned char byte)
+{
+    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+}
+
+}  // namespace
+
+ResponseChecker::ResponseChecker(ULONG codePage, AssignmentListener listener)
+    : codePage_(codePage), listener_(std::move(listener))
+{
+    std::size_t components = 0;
+    while (ComponentCatalog[components].componentBit != 0)
+        ++components;
+    componentLines_.assign(components, 0);
+    std::size_t keywords = 0;
+    while (KeywordCatalog[keywords].name != nullptr)
+        ++keywords;
+    keywordLines_.assign(keywords, 0);
+    line_.reserve(256);
+}
+
+std::string ResponseChecker::quoted(std::string_view bytes) const
+{
+    return '"' + codePage_.toUtf8(bytes) + '"';
+}
+
+void ResponseChecker::report(std::size_t column, Severity severity, std::string_view keyword, std::string message)
+{
+    diagnostics_.push_back({lineNumber_, column, severity, std::string(keyword), std::move(message)});
+}
+
+void ResponseChecker::feed(const char* bytes, std::size_t size)
+{
+    const char* const end = bytes + size;
+    while (bytes < end) {
+        if (pendingCarriageReturn_) {
+            pendingCarriageReturn_ = false;
+            if (*bytes == '\n') {
+                ++bytes;
+                endLine(false);
+                continue;
+            }
+            // A carriage return that ends no line is part of the line, where the byte check finds it.
+            if (!overlong_)
+                line_.push_back('\r');
+        }
+        const char* const stop = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(end - bytes)));
+        const char* const lineEnd = stop != nullptr ? stop : end;
+        std::size_t take = static_cast<std::size_t>(lineEnd - bytes);
+        const bool endsHere = stop != nullptr;
+        // A CR right before the LF, or at the end of this piece, belongs to the line end.
+        bool crBeforeLf = false;
+        if (endsHere && take > 0 && lineEnd[-1] == '\r') {
+            crBeforeLf = true;
+            --take;
+        } else if (!endsHere && take > 0 && lineEnd[-1] == '\r') {
+            pendingCarriageReturn_ = true;
+            --take;
+        }
+        if (!overlong_) {
+            if (line_.size() + take > kLongestLine) {
+                overlong_ = true;
+                line_.clear();
+            } else {
+                line_.append(bytes, take);
+            }
+        }
+        bytes = lineEnd;
+        if (endsHere) {
+            ++bytes;
+            endLine(!crBeforeLf);
+        }
+    }
+}
+
+void ResponseChecker::endLine(bool bareLineFeed)
+{
+    if (bareLineFeed && !firstBareLineFeed_)
+        firstBareLineFeed_ = lineNumber_;
+    if (overlong_)
+        report(kLongestLine + 1, Severity::Error, "", "the line is longer than " + std::to_string(kLongestLine) + " bytes");
+    else
+        checkLine(line_);
+    line_.clear();
+    overlong_ = false;
+    ++lineNumber_;
+}
+
+bool ResponseChecker::checkBytes(std::string_view line)
+{
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte == 0) {
+            report(i + 1, Severity::Error, "", "a NUL byte; a response file is text");
+            return false;
+        }
+        if (byte == '\r') {
+            report(i + 1, Severity::Error, "", "a carriage return that ends no line");
+            return false;
+        }
+        if (IsControl(byte)) {
+            char text[80];
+            std::snprintf(text, sizeof text, "the control character 0x%02X is not text", byte);
+            report(i + 1, Severity::Error, "", text);
+            return false;
+        }
+    }
+    if (const std::optional<std::size_t> at = codePage_.firstNonText(line)) {
+        char text[100];
+        std::snprintf(text, sizeof text, "the byte 0x%02X is not text in code page %u",
+                      static_cast<unsigned char>(line[*at]), static_cast<unsigned>(codePage_.codePage()));
+        report(*at + 1, Severity::Error, "", text);
+        return false;
+    }
+    return true;
+}
+
+void ResponseChecker::checkLine(std::string_view line)
+{
+    if (lineNumber_ == 1) {
+        for (std::string_view mark : {std::string_view("\xEF\xBB\xBF"), std::string_view("\xFF\xFE"), std::string_view("\xFE\xFF")}) {
+            if (line.substr(0, mark.size()) == mark) {
+                report(1, Severity::Error, "", "the file starts with a byte-order mark; a response file has none");
+                return;
+            }
+        }
+    }
+    if (!checkBytes(line))
+        return;
+    if (line.find_first_not_of(' ') == std::string_view::npos)
+        return;
+    if (line[0] == '*') {
+        if (lineNumber_ == 1) {
+            const std::string_view named = TrimTrailingSpaces(line.substr(std::min(line.find_first_not_of("* "), line.size())));
+            for (const ProductEntry* edition = ProductCatalog; edition->longNameId != 0; ++edition) {
+                if (named == CatalogText(edition->longNameId))
+                    firstLineEdition_ = std::string(named);
+            }
+        }
+        return;
+    }
+    const std::size_t equals = line.find('=');
+    const std::string_view keyword = equals == std::string_view::npos ? std::string_view() : TrimTrailingSpaces(line.substr(0, equals));
+    if (keyword.empty() || keyword.find(' ') != std::string_view::npos) {
+        report(1, Severity::Error, "", "expected KEYWORD = VALUE, a comment starting with '*', or an empty line");
+        return;
+    }
+    std::size_t valueStart = equals + 1;
+    while (valueStart < line.size() && line[valueStart] == ' ')
+        ++valueStart;
+    if (listener_)
+        listener_(keyword, line.substr(valueStart));
+    checkAssignment(keyword, line.substr(valueStart), valueStart + 1);
+}
+
+void ResponseChecker::checkAssignment(std::string_view keyword, std::string_view value, std::size_t valueColumn)
+{
+    if (keyword == "FILE")
+        return checkFile(value, valueColumn);
+    if (keyword == "COMP")
+        return checkComp(TrimTrailingSpaces(value), valueColumn);
+    for (std::size_t option = 0; option < std::size(kOptions); ++option) {
+        if (keyword == kOptions[option])
+            return checkOption(option, TrimTrailingSpaces(value), valueColumn);
+    }
+    checkKeyword(keyword, TrimTrailingSpaces(value), valueColumn);
+}
+
+void ResponseChecker::checkFile(std::string_view value, std::size_t column)
+{
+    if (fileLine_) {
+        report(1, Severity::Error, "FILE", "FILE is given again (first on line " + std::to_string(*fileLine_) + ")");
+        return;
+    }
+    fileLine_ = lineNumber_;
+    if (const std::optional<DirectoryProblem> problem = FindDirectoryProblem(value, codePage_.leadBytes())) {
+        const bool ruleBroken = problem->fault != DirectoryFault::TooLong && problem->fault != DirectoryFault::HoldsNul;
+        report(column + problem->offset, Severity::Error, "FILE",
+               (ruleBroken ? "invalid install directory: " : "") + problem->description);
+    }
+}
+
+void ResponseChecker::checkComp(std::string_view value, std::size_t column)
+{
+    if (!compSeen_) {
+        compSeen_ = true;
+        std::string all;
+        for (std::size_t row = 0; ProductCatalog[row].longNameId != 0; ++row) {
+            const std::string name = CatalogText(ProductCatalog[row].shortNameId);
+            if (value == name)
+                edition_ = row;
+            all += (all.empty() ? "" : ", ") + name;
+        }
+        if (!edition_)
+            report(column, Severity::Error, "COMP", "the first COMP names the edition, and " + quoted(value) + " is none of " + all);
+        return;
+    }
+    if (!edition_)
+        return;
+    const ProductEntry& edition = ProductCatalog[*edition_];
+    for (std::size_t row = 0; ComponentCatalog[row].componentBit != 0; ++row) {
+        const ComponentEntry& component = ComponentCatalog[row];
+        if (value != CatalogText(component.nameId) || (component.componentBit & edition.componentMask) == 0)
+            continue;
+        if (componentLines_[row] != 0)
+            report(column, Severity::Warning, "COMP",
+                   "the component " + quoted(value) + " is listed again (first on line " + std::to_string(componentLines_[row]) + ")");
+        else
+            componentLines_[row] = lineNumber_;
+        return;
+    }
+    report(column, Severity::Error, "COMP",
+           quoted(value) + " is not a component of " + CatalogText(edition.shortNameId) + "; its components are " +
+               Joined(ComponentNames(edition.componentMask)));
+}
+
+void ResponseChecker::checkOption(std::size_t option, std::string_view value, std::size_t column)
+{
+    const std::string keyword(kOptions[option]);
+    if (optionLines_[option] != 0) {
+        report(1, Severity::Error, keyword, keyword + " is given again (first on line " + std::to_string(optionLines_[option]) + ")");
+        return;
+    }
+    optionLines_[option] = lineNumber_;
+    if (value != kOptionWords[option][0] && value != kOptionWords[option][1])
+        report(column, Severity::Error, keyword,
+               keyword + " is " + std::string(kOptionWords[option][0]) + " or " + std::string(kOptionWords[option][1]) + ", not " + quoted(value));
+}
+
+void ResponseChecker::checkKeyword(std::string_view keyword, std::string_view value, std::size_t valueColumn)
+{
+    std::size_t row = 0;
+    while (KeywordCatalog[row].name != nullptr && keyword != KeywordCatalog[row].name)
+        ++row;
+    const KeywordEntry& entry = KeywordCatalog[row];
+    if (entry.name == nullptr) {
+        std::string message = "unknown keyword " + quoted(keyword);
+        if (const std::optional<std::string_view> near = Suggestion(keyword))
+            message += "; did you mean \"" + std::string(*near) + "\"?";
+        report(1, Severity::Error, keyword, message);
+        return;
+    }
+    if (keywordLines_[row] != 0) {
+        report(1, Severity::Error, keyword, std::string(entry.name) + " is given again (first on line " + std::to_string(keywordLines_[row]) + ")");
+        return;
+    }
+    keywordLines_[row] = lineNumber_;
+    const bool measuredByMaxAgents = IsMeasuredByMaxAgents(entry);
+    keywordUses_.push_back({lineNumber_, valueColumn, row, measuredByMaxAgents ? std::string(value) : std::string()});
+    if (std::strcmp(entry.name, "MAXAGENTS") == 0 && IsValueInRange(entry, value, {LargestMaxAgents()}))
+        maxAgents_ = *ParseInteger(value);
+    if (!measuredByMaxAgents && !IsValueInRange(entry, value, {LargestMaxAgents()}))
+        report(valueColumn, Severity::Error, keyword,
+               "the value " + quoted(value) + " of " + entry.name + " is out of its range " + RangeOf(entry));
+}
+
+void ResponseChecker::finishHeader()
+{
+    lineNumber_ = 1;
+    if (!compSeen_)
+        report(1, Severity::Error, "COMP", "no COMP line names the edition");
+    if (firstLineEdition_ && edition_ && *firstLineEdition_ != CatalogText(ProductCatalog[*edition_].longNameId))
+        report(1, Severity::Warning, "", "the first line names " + *firstLineEdition_ + ", but COMP names " +
+                                             CatalogText(ProductCatalog[*edition_].shortNameId));
+    for (std::size_t option = 0; option < std::size(kOptions); ++option) {
+        if (optionLines_[option] == 0)
+            report(1, Severity::Warning, kOptions[option], "no " + std::string(kOptions[option]) + " line");
+    }
+}
+
+void ResponseChecker::finishKeywords()
+{
+    const std::int64_t maxAgents = maxAgents_.value_or(LargestMaxAgents());
+    for (const KeywordUse& use : keywordUses_) {
+        const KeywordEntry& entry = KeywordCatalog[use.entry];
+        lineNumber_ = use.line;
+        if (edition_ && !AppliesToEdition(entry, ProductCatalog[*edition_].keywordBit)) {
+            report(1, Severity::Error, entry.name,
+                   std::string(entry.name) + " does not apply to " + CatalogText(ProductCatalog[*edition_].shortNameId) +
+                       "; it applies to " + Joined(EditionShortNames(entry.editionMask)));
+        }
+        if (IsMeasuredByMaxAgents(entry) && !IsValueInRange(entry, use.value, {maxAgents})) {
+            std::string message = "the value " + quoted(use.value) + " of " + entry.name + " is out of its range " + RangeOf(entry);
+            message += maxAgents_ ? " (MAXAGENTS is " + std::to_string(maxAgents) + ")" : " (MAXAGENTS at most " + std::to_string(maxAgents) + ")";
+            report(use.column, Severity::Error, entry.name, message);
+        }
+    }
+}
+
+std::vector<Diagnostic> ResponseChecker::finish()
+{
+    if (pendingCarriageReturn_) {
+        pendingCarriageReturn_ = false;
+        if (!overlong_)
+            line_.push_back('\r');
+    }
+    if (!line_.empty() || overlong_) {
+        report(line_.size() + 1, Severity::Warning, "", "the last line has no line end");
+        endLine(false);
+    }
+    const std::size_t lines = lineNumber_;
+    if (firstBareLineFeed_) {
+        lineNumber_ = *firstBareLineFeed_;
+        report(1, Severity::Warning, "", "the line ends with LF alone; a response file ends its lines with CR LF");
+    }
+    finishHeader();
+    finishKeywords();
+    lineNumber_ = lines;
+    std::stable_sort(diagnostics_.begin(), diagnostics_.end(), [](const Diagnostic& a, const Diagnostic& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    return std::move(diagnostics_);
+}

@@ -1,0 +1,88 @@
+#include "core/draft/draft.h"
+
+#include "core/base/text.h"
+#include "core/catalog/catalog_names.h"
+#include "core/catalog/keyword_catalog.h"
+#include "core/catalog/value_rules.h"
+
+#include <string_view>
+
+namespace {
+
+std::int64_t MaxAgentsOf(const Draft& draft)
+{
+    const std::optional<std::size_t> row = FindKeyword("MAXAGENTS");
+    if (row) {
+        const auto it = draft.values.find(*row);
+        if (it != draft.values.end()) {
+            if (const std::optional<std::int32_t> value = ParseInteger(it->second))
+                return *value;
+        }
+    }
+    return LargestMaxAgents();
+}
+
+// Takes one assignment of a file the checker has passed into the draft.
+void TakeAssignment(Draft& draft, std::string_view keyword, std::string_view value)
+{
+    if (keyword == "FILE") {
+        draft.directory = std::string(value);  // as written, trailing spaces and all
+        return;
+    }
+    value = TrimTrailingSpaces(value);
+    const std::string text(value);
+    if (keyword == "COMP") {
+        if (!draft.edition)
+            draft.edition = FindEdition(text);
+        else if (const std::optional<ULONG> component = FindComponent(text, *draft.edition))
+            draft.components |= *component;
+    } else if (keyword == "CFGUPDATE") {
+        draft.cfgUpdate = value == "AUTO";
+    } else if (keyword == "SAVEBACKUP") {
+        draft.saveBackup = value == "YES";
+    } else if (keyword != "OVERWRITE") {
+        if (const std::optional<std::size_t> row = FindKeyword(std::string(keyword)))
+            draft.values[*row] = text;
+    }
+}
+
+}  // namespace
+
+Draft DefaultDraft()
+{
+    Draft draft;
+    draft.directory = "C:\\ROZAVA";
+    return draft;
+}
+
+DraftReader::DraftReader(ULONG codePage)
+    : checker_(codePage, [this](std::string_view keyword, std::string_view value) { TakeAssignment(draft_, keyword, value); })
+{
+}
+
+ReadBack DraftReader::finish()
+{
+    ReadBack read;
+    read.problems = checker_.finish();
+    read.usable = true;
+    for (const Diagnostic& d : read.problems)
+        read.usable = read.usable && d.severity != Severity::Error;
+    if (read.usable)
+        read.draft = std::move(draft_);
+    return read;
+}
+
+std::optional<std::string> ValueRefusal(const Draft& draft, std::size_t row, const std::string& value)
+{
+    const KeywordEntry& entry = KeywordCatalog[row];
+    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        return "the value of " + std::string(entry.name) + " holds a line break or NUL";
+    if (!value.empty() && (value.back() == ' ' || value.front() == ' '))
+        return "the value of " + std::string(entry.name) + " begins or ends with a space";
+    if (!IsValueInRange(entry, value, {MaxAgentsOf(draft)})) {
+        char range[kRangeTextSize];
+        RangeTextOf(entry, range, sizeof range);
+        return "the value \"" + value + "\" of " + entry.name + " is out of its range " + range;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,51 @@
+// A response file on its way from an earlier file and a command line to the writer: the choice
+// and the filled-in values, each checked by the checker's rules.
+#pragma once
+
+#include "core/base/types.h"
+#include "core/check/response_checker.h"
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Draft {
+    std::optional<ULONG> edition;           // row of ProductCatalog
+    ULONG components = 0;                   // componentBit of each component chosen
+    std::optional<std::string> directory;   // the FILE value in the code page; none: no FILE line
+    bool cfgUpdate = true;
+    bool saveBackup = false;
+    std::map<std::size_t, std::string> values;  // by row of KeywordCatalog, in the code page
+};
+
+// The draft a new file starts from: no edition yet, the dialog's directory C:\ROZAVA, CFGUPDATE
+// AUTO, SAVEBACKUP NO.
+Draft DefaultDraft();
+
+// An earlier response file, read back. `problems` holds the checker's diagnostics; when one is
+// an error the draft is not to be used.
+struct ReadBack {
+    Draft draft;
+    std::vector<Diagnostic> problems;
+    bool usable = false;
+};
+
+// Reads an earlier file in pieces of any size, as they are read, through the checker: the draft
+// takes each assignment the checker parses, and is usable only when the checker finds no error.
+class DraftReader {
+public:
+    explicit DraftReader(ULONG codePage);
+
+    void feed(const char* bytes, std::size_t size) { checker_.feed(bytes, size); }
+    ReadBack finish();
+
+private:
+    Draft draft_;
+    ResponseChecker checker_;
+};
+
+// Why a value is refused for keyword row `row`, measured against the draft's MAXAGENTS; nothing
+// when it is accepted. Whether the keyword applies to the edition is the caller's question.
+std::optional<std::string> ValueRefusal(const Draft& draft, std::size_t row, const std::string& value);

@@ -1,0 +1,380 @@
+// qv7resp-make: writes, re-opens and completes response files from a script.
+#include "core/base/code_page.h"
+#include "core/base/code_page_text.h"
+#include "core/base/files.h"
+#include "core/catalog/catalog_names.h"
+#include "core/catalog/keyword_catalog.h"
+#include "core/catalog/product_catalog.h"
+#include "core/catalog/value_rules.h"
+#include "core/choice/response_choice.h"
+#include "core/draft/draft.h"
+#include "core/rules/install_directory_rules.h"
+#include "locale_text.h"
+#include "output_file.h"
+#include "tool_support/command_line.h"
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <getopt.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr ToolName kTool = {"qv7resp-make", "1.0"};
+const char* const kProgram = kTool.program;
+
+enum ExitStatus { kDone = 0, kRefused = 1, kUsage = 2 };
+
+struct Options {
+    std::optional<std::string> edition;
+    std::vector<std::string> components;
+    std::optional<std::string> directory;
+    bool noDirectory = false;
+    std::optional<bool> cfgUpdate;
+    std::optional<bool> saveBackup;
+    std::vector<std::string> settings;
+    std::optional<std::string> from;
+    bool dropInapplicable = false;
+    std::optional<std::string> output;
+    bool force = false;
+    std::optional<std::string> list;
+    std::vector<std::string> operands;
+    ULONG codePage = 0;
+};
+
+void PrintUsage()
+{
+    std::printf(
+        "Usage: %s [OPTION]...\n"
+        "Write an OXM QV7 response file, as the qv7resp dialog does, from the command line.\n"
+        "\n"
+        "The choice:\n"
+        "  -e, --edition=NAME         the edition, by short or long name (see --list editions)\n"
+        "  -c, --component=NAME       a component to install; repeat for more\n"
+        "  -d, --directory=PATH       the install directory (default C:\\ROZAVA)\n"
+        "      --no-directory         write no FILE line\n"
+        "      --cfgupdate=auto|manual       CFGUPDATE (default auto)\n"
+        "      --save-backup=yes|no          SAVEBACKUP (default no)\n"
+        "  -s, --set=KEYWORD=VALUE    fill in a configuration keyword; repeat for more\n"
+        "  -f, --from=FILE            start from an existing response file\n"
+        "      --drop-inapplicable    drop what does not fit a newly chosen edition, with a warning\n"
+        "\n"
+        "Output:\n"
+        "  -o, --output=FILE          write FILE (else standard output); never a partial file\n"
+        "      --force                replace an existing FILE, keeping its permissions\n"
+        "      --code-page=CP         write in code page 437, 932, 936, 949 or 950, not the locale's\n"
+        "  -l, --list=editions        list the editions\n"
+        "  -l, --list=components EDITION   list an edition's components\n"
+        "  -l, --list=keywords EDITION     list an edition's keywords with their ranges\n"
+        "  -h, --help                 show this help and exit\n"
+        "  -V, --version              show the version and exit\n"
+        "\n"
+        "Exit status: 0 on success, 1 when the choice or a value is refused or the write fails,\n"
+        "2 for a usage error.\n",
+        kProgram);
+}
+
+bool ParseWord(const char* text, const char* yes, const char* no, const char* option)
+{
+    if (strcasecmp(text, yes) == 0)
+        return true;
+    if (strcasecmp(text, no) == 0)
+        return false;
+    UsageError(kTool, std::string("invalid ") + option + " '" + text + "': use " + yes + " or " + no);
+}
+
+Options ParseOptions(int argc, char** argv)
+{
+    enum { kNoDirectory = 256, kCfgUpdate, kSaveBackup, kDropInapplicable, kForce, kCodePage };
+    static const option kLongOptions[] = {
+        {"edition", required_argument, nullptr, 'e'},
+        {"component", required_argument, nullptr, 'c'},
+        {"directory", required_argument, nullptr, 'd'},
+        {"no-directory", no_argument, nullptr, kNoDirectory},
+        {"cfgupdate", required_argument, nullptr, kCfgUpdate},
+        {"save-backup", required_argument, nullptr, kSaveBackup},
+        {"set", required_argument, nullptr, 's'},
+        {"from", required_argument, nullptr, 'f'},
+        {"drop-inapplicable", no_argument, nullptr, kDropInapplicable},
+        {"output", required_argument, nullptr, 'o'},
+        {"force", no_argument, nullptr, kForce},
+        {"code-page", required_argument, nullptr, kCodePage},
+        {"list", required_argument, nullptr, 'l'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    Options o;
+    opterr = 0;
+    for (int c; (c = getopt_long(argc, argv, ":e:c:d:s:f:o:l:hV", kLongOptions, nullptr)) != -1;) {
+        switch (c) {
+        case 'e': o.edition = optarg; break;
+        case 'c': o.components.emplace_back(optarg); break;
+        case 'd': o.directory = optarg; break;
+        case kNoDirectory: o.noDirectory = true; break;
+        case kCfgUpdate: o.cfgUpdate = ParseWord(optarg, "auto", "manual", "--cfgupdate"); break;
+        case kSaveBackup: o.saveBackup = ParseWord(optarg, "yes", "no", "--save-backup"); break;
+        case 's': o.settings.emplace_back(optarg); break;
+        case 'f': o.from = optarg; break;
+        case kDropInapplicable: o.dropInapplicable = true; break;
+        case 'o': o.output = optarg; break;
+        case kForce: o.force = true; break;
+        case kCodePage: o.codePage = CodePageOption(kTool, optarg); break;
+        case 'l': o.list = optarg; break;
+        case 'h': PrintUsage(); std::exit(kDone);
+        case 'V': PrintVersion(kTool);
+        default: OptionError(kTool, c, argv);
+        }
+    }
+    for (int i = optind; i < argc; ++i)
+        o.operands.emplace_back(argv[i]);
+    if (o.directory && o.noDirectory)
+        UsageError(kTool, "--directory and --no-directory exclude each other");
+    if (!o.list && !o.operands.empty())
+        UsageError(kTool, "unexpected argument '" + o.operands.front() + "'");
+    return o;
+}
+
+// Collects the refusals, so that every one is reported before anything is written.
+struct Refusals {
+    const CodePageText& codePage;
+    std::vector<std::string> errors;
+    void add(const std::string& codePageText) { errors.push_back(CodePageToLocale(codePageText, codePage)); }
+};
+
+void Warn(const std::string& codePageText, const CodePageText& codePage)
+{
+    std::fprintf(stderr, "%s: warning: %s\n", kProgram, CodePageToLocale(codePageText, codePage).c_str());
+}
+
+std::optional<std::string> InCodePage(const std::string& localeText, const char* what, Refusals& refusals)
+{
+    std::optional<std::string> converted = LocaleToCodePage(localeText, refusals.codePage);
+    if (!converted)
+        refusals.errors.push_back(std::string(what) + " '" + localeText + "' cannot be written in code page " +
+                                  std::to_string(refusals.codePage.codePage()));
+    return converted;
+}
+
+// The edition that --list names after it; a missing or unknown one ends the program.
+ULONG EditionOperand(const Options& o, const CodePageText& codePage)
+{
+    if (o.operands.size() != 1)
+        UsageError(kTool, "--list=" + *o.list + " needs one EDITION");
+    const std::optional<std::string> name = LocaleToCodePage(o.operands.front(), codePage);
+    const std::optional<ULONG> edition = name ? FindEdition(*name) : std::nullopt;
+    if (!edition) {
+        std::fprintf(stderr, "%s: unknown edition '%s'; see --list editions\n", kProgram, o.operands.front().c_str());
+        std::exit(kRefused);
+    }
+    return *edition;
+}
+
+int List(const Options& o, const CodePageText& codePage)
+{
+    if (*o.list == "editions") {
+        if (!o.operands.empty())
+            UsageError(kTool, "--list=editions takes no EDITION");
+        for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row)
+            std::printf("%s\t%s\n", CodePageToLocale(EditionShortName(row), codePage).c_str(),
+                        CodePageToLocale(EditionLongName(row), codePage).c_str());
+    } else if (*o.list == "components") {
+        for (const std::string& name : ComponentNames(ProductCatalog[EditionOperand(o, codePage)].componentMask))
+            std::printf("%s\n", CodePageToLocale(name, codePage).c_str());
+    } else if (*o.list == "keywords") {
+        const ULONG edition = EditionOperand(o, codePage);
+        for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry) {
+            if (!AppliesToEdition(*entry, ProductCatalog[edition].keywordBit))
+                continue;
+            char range[kRangeTextSize];
+            RangeTextOf(*entry, range, sizeof range);
+            std::printf("%s\t%s\n", entry->name, CodePageToLocale(range, codePage).c_str());
+        }
+    } else {
+        UsageError(kTool, "invalid --list '" + *o.list + "': use editions, components or keywords");
+    }
+    return std::fflush(stdout) == 0 ? kDone : kRefused;
+}
+
+// The earlier file named by --from, read in pieces through the draft reader. Nothing when it
+// cannot be read; the reason is then on standard error.
+std::optional<ReadBack> ReadEarlierFile(const std::string& path, const CodePageText& codePage)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    DraftReader reader(codePage.codePage());
+    if (fd >= 0) {
+        error = ReadInPieces(fd, [&](const char* bytes, std::size_t size) { reader.feed(bytes, size); });
+        close(fd);
+    }
+    if (error != 0) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), std::strerror(error));
+        return std::nullopt;
+    }
+    return reader.finish();
+}
+
+// Changes the draft as the command line says; what cannot be is added to `refusals`.
+void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
+{
+    const std::optional<ULONG> before = draft.edition;
+    if (o.edition) {
+        if (const std::optional<std::string> name = InCodePage(*o.edition, "the edition", refusals)) {
+            draft.edition = FindEdition(*name);
+            if (!draft.edition)
+                refusals.add("unknown edition '" + *name + "'; see --list editions");
+        }
+    }
+    if (!draft.edition)
+        return;
+    const ULONG edition = *draft.edition;
+    if (!o.components.empty()) {
+        draft.components = 0;
+        for (const std::string& localeName : o.components) {
+            const std::optional<std::string> name = InCodePage(localeName, "the component", refusals);
+            if (!name)
+                continue;
+            if (const std::optional<ULONG> component = FindComponent(*name, edition))
+                draft.components |= *component;
+            else
+                refusals.add("'" + *name + "' is not a component of " + EditionShortName(edition) + "; see --list components '" +
+                             EditionShortName(edition) + "'");
+        }
+    } else if (before && *before != edition) {
+        // Components of the earlier edition that the new one does not offer.
+        for (ULONG bit = 1; bit != 0; bit <<= 1) {
+            if ((draft.components & bit) == 0 || (ProductCatalog[edition].componentMask & bit) != 0)
+                continue;
+            const std::string why = "the component '" + ComponentNames(bit).front() + "' is not offered by " + EditionShortName(edition);
+            if (o.dropInapplicable)
+                Warn(why + "; dropped", refusals.codePage);
+            else
+                refusals.add(why + " (give --drop-inapplicable to drop it)");
+            draft.components &= ~bit;
+        }
+    }
+    if (o.noDirectory)
+        draft.directory.reset();
+    if (o.directory) {
+        if (const std::optional<std::string> directory = InCodePage(*o.directory, "the directory", refusals)) {
+            // As the dialog does: leading spaces go, trailing ones stay in the file.
+            draft.directory = directory->substr(std::min(directory->find_first_not_of(' '), directory->size()));
+        }
+    }
+    if (draft.directory) {
+        if (const std::optional<DirectoryProblem> problem = FindDirectoryProblem(*draft.directory, refusals.codePage.leadBytes()))
+            refusals.add("invalid install directory '" + *draft.directory + "': " + problem->description);
+    }
+    if (o.cfgUpdate)
+        draft.cfgUpdate = *o.cfgUpdate;
+    if (o.saveBackup)
+        draft.saveBackup = *o.saveBackup;
+
+    for (const std::string& setting : o.settings) {
+        const std::size_t equals = setting.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            refusals.errors.push_back("invalid --set '" + setting + "': use KEYWORD=VALUE");
+            continue;
+        }
+        const std::string keyword = setting.substr(0, equals);
+        const std::optional<std::size_t> row = FindKeyword(keyword);
+        if (!row) {
+            refusals.errors.push_back("unknown keyword '" + keyword + "'; see --list keywords '" +
+                                      CodePageToLocale(EditionShortName(edition), refusals.codePage) + "'");
+            continue;
+        }
+        if (const std::optional<std::string> value = InCodePage(setting.substr(equals + 1), "the value", refusals))
+            draft.values[*row] = *value;
+    }
+    // Every value, the earlier file's too, against the edition and the final MAXAGENTS.
+    for (auto it = draft.values.begin(); it != draft.values.end();) {
+        const KeywordEntry& entry = KeywordCatalog[it->first];
+        if (!AppliesToEdition(entry, ProductCatalog[edition].keywordBit)) {
+            const std::string why = std::string(entry.name) + " does not apply to " + EditionShortName(edition);
+            if (o.dropInapplicable) {
+                Warn(why + "; dropped", refusals.codePage);
+                it = draft.values.erase(it);
+                continue;
+            }
+            refusals.add(why + (before && *before != edition ? " (give --drop-inapplicable to drop it)" : ""));
+        } else if (const std::optional<std::string> why = ValueRefusal(draft, it->first, it->second)) {
+            refusals.add(*why);
+        }
+        ++it;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_CTYPE, "");
+    // A write past the file-size limit fails with EFBIG and is reported, instead of ending us.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const Options o = ParseOptions(argc, argv);
+    const CodePageText codePage(o.codePage != 0 ? o.codePage : CodePageOfEnvironment());
+    if (o.list)
+        return List(o, codePage);
+    if (!o.edition && !o.from)
+        UsageError(kTool, "no edition: give --edition or --from");
+
+    Draft draft = DefaultDraft();
+    if (o.from) {
+        std::optional<ReadBack> earlier = ReadEarlierFile(*o.from, codePage);
+        if (!earlier)
+            return kUsage;
+        ReadBack& read = *earlier;
+        for (const Diagnostic& d : read.problems) {
+            if (d.severity == Severity::Error)
+                std::fprintf(stderr, "%s:%zu:%zu: error: %s\n", o.from->c_str(), d.line, d.column, d.message.c_str());
+        }
+        if (!read.usable)
+            return kRefused;
+        draft = std::move(read.draft);
+    }
+
+    Refusals refusals{codePage, {}};
+    ApplyOptions(o, draft, refusals);
+    if (!refusals.errors.empty()) {
+        for (const std::string& error : refusals.errors)
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return kRefused;
+    }
+
+    std::vector<PCSZ> values;
+    for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry)
+        values.push_back(nullptr);
+    for (const auto& [row, value] : draft.values)
+        values[row] = value.c_str();
+    ResponseChoice choice{};
+    choice.edition = *draft.edition;
+    choice.components = draft.components;
+    choice.hasDirectory = draft.directory ? TRUE : FALSE;
+    std::snprintf(choice.directory, sizeof choice.directory, "%s", draft.directory.value_or("").c_str());
+    choice.cfgUpdate = draft.cfgUpdate ? TRUE : FALSE;
+    choice.saveBackup = draft.saveBackup ? TRUE : FALSE;
+    choice.keywordValues = values.data();
+
+    const auto write = [&](std::FILE* stream) { return WriteResponseChoice(choice, stream); };
+    if (!o.output) {
+        if (!write(stdout)) {
+            std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(errno));
+            return kRefused;
+        }
+        return kDone;
+    }
+    if (const std::optional<std::string> failure = WriteOutputFile(*o.output, o.force, write)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, failure->c_str());
+        return kRefused;
+    }
+    return kDone;
+}

@@ -1,0 +1,278 @@
+// qv7resp-check: every file the dialog writes passes, and every fault of a filled-in file is found
+// where it is, with its exact text.
+#include "core/check/response_checker.h"
+
+#include "child_process.h"
+#include "choice_dialog.h"
+#include "control_queries.h"
+#include "korvo/code_page.h"
+#include "core/resources/qv7resp.h"
+#include "temporary_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> kEditions = {
+    "OXM QV7 Client Kit for Korvo", "OXM QV7 Forge Kit for Korvo", "OXM QV7 Helm Kit for Korvo", "OXM QV7 for Korvo - Harbor",
+    "OXM QV7 for Korvo - Solo",     "OXM Relay Hub for Korvo",     "OXM Relay Solo for Korvo",
+};
+
+// Every problem the checker finds in `text`, as "LINE:COLUMN: SEVERITY: MESSAGE", the file fed in
+// pieces of `piece` bytes.
+std::vector<std::string> Check(const std::string& text, ULONG codePage = 437, std::size_t piece = 7)
+{
+    ResponseChecker checker(codePage);
+    for (std::size_t at = 0; at < text.size(); at += piece)
+        checker.feed(text.data() + at, std::min(piece, text.size() - at));
+    std::vector<std::string> found;
+    for (const Diagnostic& d : checker.finish())
+        found.push_back(std::to_string(d.line) + ":" + std::to_string(d.column) + ": " +
+                        (d.severity == Severity::Error ? "error: " : "warning: ") + d.message);
+    KorvoSelectCodePage(437);
+    return found;
+}
+
+// A Harbor file as the dialog writes its header, with `lines` (each without its line end) after it.
+std::string Harbor(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n")
+{
+    std::string file = "* OXM QV7 for Korvo - Harbor\r\n\r\nFILE              = C:\\ROZAVA\r\nCOMP              = Harbor\r\n"
+                       "OVERWRITE         = YES\r\nCFGUPDATE         = AUTO\r\nSAVEBACKUP        = NO\r\n\r\n";
+    for (const std::string& line : lines)
+        file += line + lineEnd;
+    return file;
+}
+
+TEST(Checker, EveryFileTheDialogWritesPassesClean)
+{
+    TemporaryDirectory directory;
+    ChoiceDialog dialog;
+    int files = 0;
+    for (const std::string& edition : kEditions) {
+        for (const bool allComponents : {false, true}) {
+            for (const bool checks : {false, true}) {
+                for (const char* folder : {"C:\\ROZAVA", "  D:\\QV7 FILES\\X   ", ""}) {
+                    ASSERT_TRUE(dialog.chooseEdition(edition));
+                    if (allComponents)
+                        dialog.selectAllComponents();
+                    dialog.setChecks(checks, !checks);
+                    dialog.setDirectory(folder);
+                    const std::string file = dialog.writeFile(directory.file("written.rsp"));
+                    EXPECT_EQ(Check(file), std::vector<std::string>{})
+                        << edition << (allComponents ? ", all components" : "") << ", checks " << checks << ", folder '" << folder << "'";
+                    std::ofstream(directory.file("file" + std::to_string(files++) + ".rsp"), std::ios::binary) << file;
+                }
+            }
+        }
+    }
+    // And the program itself agrees: no output, exit status 0.
+    std::vector<std::string> argv = {QV7RESP_CHECK};
+    for (int i = 0; i < files; ++i)
+        argv.push_back(directory.file("file" + std::to_string(i) + ".rsp"));
+    const ChildResult result = RunChild(argv, {});
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardOutput + result.standardError, "");
+}
+
+struct FileCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> expected;
+    ULONG codePage = 437;
+};
+
+void ExpectCases(const std::vector<FileCase>& cases)
+{
+    for (const FileCase& c : cases) {
+        EXPECT_EQ(Check(c.file, c.codePage), c.expected) << c.name;
+        EXPECT_EQ(Check(c.file, c.codePage, 1), c.expected) << c.name << ", fed a byte at a time";
+    }
+}
+
+TEST(Checker, HeaderRules)
+{
+    const std::string options = "OVERWRITE = YES\r\nCFGUPDATE = AUTO\r\nSAVEBACKUP = NO\r\n";
+    ExpectCases({
+        {"the first COMP is no edition", "COMP = Harbour\r\n" + options,
+         {"1:8: error: the first COMP names the edition, and \"Harbour\" is none of Harbor, Solo, Forge Kit, Helm Kit, Relay Solo, Relay Hub, Client Kit"}},
+        {"no edition at all", options, {"1:1: error: no COMP line names the edition"}},
+        {"a component of another edition, and one listed twice",
+         "COMP = Helm Kit\r\nCOMP = Manuals\r\nCOMP = Load Gauge\r\nCOMP = Manuals\r\n" + options,
+         {"3:8: error: \"Load Gauge\" is not a component of Helm Kit; its components are Chart Studio, Manuals",
+          "4:8: warning: the component \"Manuals\" is listed again (first on line 2)"}},
+        {"the first line names another edition", "* OXM QV7 for Korvo - Solo\r\nCOMP = Harbor\r\n" + options,
+         {"1:1: warning: the first line names OXM QV7 for Korvo - Solo, but COMP names Harbor"}},
+        {"options missing, wrong and repeated", "COMP = Solo\r\nOVERWRITE=yes\r\nOVERWRITE = NO\r\n",
+         {"1:1: warning: no CFGUPDATE line", "1:1: warning: no SAVEBACKUP line",
+          "2:11: error: OVERWRITE is YES or NO, not \"yes\"", "3:1: error: OVERWRITE is given again (first on line 2)"}},
+        {"FILE twice", "FILE = C:\\A\r\nCOMP = Solo\r\nFILE = C:\\B\r\n" + options,
+         {"3:1: error: FILE is given again (first on line 1)"}},
+        {"a line that is nothing", "COMP = Solo\r\n" + options + "  DIAGLEVEL = 1\r\nDIAG LEVEL = 1\r\njust words\r\n",
+         {"5:1: error: expected KEYWORD = VALUE, a comment starting with '*', or an empty line",
+          "6:1: error: expected KEYWORD = VALUE, a comment starting with '*', or an empty line",
+          "7:1: error: expected KEYWORD = VALUE, a comment starting with '*', or an empty line"}},
+    });
+}
+
+TEST(Checker, InstallDirectoryRulesSayWhichRuleFailedAndWhere)
+{
+    const auto withFile = [](const std::string& value) {
+        return "COMP = Solo\r\nFILE              = " + value + "\r\nOVERWRITE = YES\r\nCFGUPDATE = AUTO\r\nSAVEBACKUP = NO\r\n";
+    };
+    ExpectCases({
+        {"accepted, trailing spaces and all", withFile("D:\\QV7\\A B.C   "), {}},
+        {"no drive letter", withFile("1:\\X"), {"2:21: error: invalid install directory: the directory must start with a drive letter, C to Z"}},
+        {"drive B", withFile("b:\\X"), {"2:21: error: invalid install directory: drives A and B cannot be install drives"}},
+        {"no root", withFile("C:X"), {"2:22: error: invalid install directory: the drive letter must be followed by \":\\\""}},
+        {"forbidden character", withFile("C:\\A\\B?C"), {"2:27: error: invalid install directory: the character '?' cannot be part of a directory name"}},
+        {"empty component", withFile("C:\\A\\\\B"), {"2:26: error: invalid install directory: a directory name is empty: two backslashes in a row, or one at the end"}},
+        {"nothing after the root", withFile("C:\\"), {"2:24: error: invalid install directory: a directory name is empty: two backslashes in a row, or one at the end"}},
+        {"blank component", withFile("C:\\A\\. .\\B"), {"2:26: error: invalid install directory: a directory name is only spaces and dots"}},
+        {"longer than the dialog takes", withFile("C:\\" + std::string(257, 'x')), {"2:280: error: the directory is longer than 259 bytes"}},
+        {"code page 932: a trail byte 0x5C is no backslash", withFile("C:\\\x95\x5C\\\x95\x5C"), {}, 932},
+        {"code page 932: a double-byte question mark is no '?'", withFile("C:\\A\x81\x48"), {}, 932},
+        {"code page 932: the same bytes in 437 are a separator", withFile("C:\\\x95\\\\B"),
+         {"2:26: error: invalid install directory: a directory name is empty: two backslashes in a row, or one at the end"}},
+    });
+}
+
+struct ValueCase {
+    const char* keyword;
+    const char* value;
+    bool accepted;
+};
+
+TEST(Checker, EveryRangeRuleAcceptsItsBoundsAndRefusesPastThem)
+{
+    const ValueCase cases[] = {
+        {"DIAGLEVEL", "0", true}, {"DIAGLEVEL", "4", true}, {"DIAGLEVEL", "-1", false}, {"DIAGLEVEL", "5", false},
+        {"DIAGLEVEL", "+4", true}, {"DIAGLEVEL", "4.0", false}, {"DIAGLEVEL", "", false}, {"DIAGLEVEL", "1 2", false},
+        {"QV7BQTIME", "1", true}, {"QV7BQTIME", "2147483647", true}, {"QV7BQTIME", "0", false}, {"QV7BQTIME", "2147483648", false},
+        {"CPUSPEED", "-1", true}, {"CPUSPEED", "1e-10", true}, {"CPUSPEED", "1", true}, {"CPUSPEED", "0.5E0", true},
+        {"CPUSPEED", "0", false}, {"CPUSPEED", "1.0001", false}, {"CPUSPEED", "nan", false}, {"CPUSPEED", "0x1p-3", false},
+        {"CPUSPEED", "inf", false}, {"CPUSPEED", "-2", false}, {"CPUSPEED", "1e", false},
+        {"NNAME", "ABCDEFGH", true}, {"NNAME", "ABCDEFGHI", false}, {"QV7DBDFT", "", true},
+        {"AGENTPRI", "SYSTEM", true}, {"AGENTPRI", "200", true}, {"AGENTPRI", "431", true}, {"AGENTPRI", "232", false},
+        {"AGENTPRI", "399", false}, {"AGENTPRI", "system", false},
+        {"DIR_CACHE", "YES", true}, {"DIR_CACHE", "NO", true}, {"DIR_CACHE", "Y", false},
+        {"QV7CHKPTR", "ON", true}, {"QV7CHKPTR", "OFF", true}, {"QV7CHKPTR", "on", false},
+        {"INDEXREC", "ACCESS", true}, {"INDEXREC", "RESTART", true}, {"INDEXREC", "REBOOT", false},
+        {"KPQSQLRTYPE", "CS", true}, {"KPQSQLRTYPE", "UR", true}, {"KPQSQLRTYPE", "RS", false},
+        {"KPQSQLUTYPE", "EXCLUSIVE", true}, {"KPQSQLUTYPE", "SHARE", true}, {"KPQSQLUTYPE", "SHARED", false},
+        {"IPX_SOCKET", "0000", true}, {"IPX_SOCKET", "fFfF", true}, {"IPX_SOCKET", "FFF", false}, {"IPX_SOCKET", "12345", false},
+        {"IPX_SOCKET", "GGGG", false},
+        {"MAXCAGENTS", "-1", true}, {"MAXCAGENTS", "1", true}, {"MAXCAGENTS", "64000", true}, {"MAXCAGENTS", "0", false},
+        {"MAXCAGENTS", "64001", false},
+        {"MAXDARI", "-1", true}, {"MAXDARI", "-2", false}, {"MAX_IDLEAGENTS", "0", true}, {"MAX_IDLEAGENTS", "64000", true},
+        {"MAX_IDLEAGENTS", "64001", false},
+        {"QV7COMM", "TCPIP", true}, {"QV7COMM", "APPC, IPXSPX,NETBIOS , NPIPE, TCPIP", true}, {"QV7COMM", "TCPIP, TCPIP", false},
+        {"QV7COMM", "TCPIP,", false}, {"QV7COMM", "HTTP", false},
+        {"QV7NBADAPTERS", "0, 1, 15", true}, {"QV7NBADAPTERS", "16", false}, {"QV7NBADAPTERS", "-1", false},
+        {"QV7NBINTRLISTENS", "1, 10, 5", true}, {"QV7NBINTRLISTENS", "11", false},
+        {"QV7NBRECVNCBS", "99,1", true}, {"QV7NBRECVNCBS", "100", false},
+        {"QV7NBSESSIONS", "5, 254", true}, {"QV7NBSESSIONS", "4", false}, {"QV7NBXTRANCBS", "255", false},
+    };
+    for (const ValueCase& c : cases) {
+        const std::string file = Harbor({std::string(c.keyword) + " = " + c.value});
+        const std::vector<std::string> found = Check(file);
+        if (c.accepted) {
+            EXPECT_EQ(found, std::vector<std::string>{}) << c.keyword << " = '" << c.value << "'";
+        } else {
+            ASSERT_EQ(found.size(), 1u) << c.keyword << " = '" << c.value << "'";
+            const std::string expected = "9:" + std::to_string(std::string(c.keyword).size() + 4) + ": error: the value \"" +
+                                         c.value + "\" of " + c.keyword + " is out of its range ";
+            EXPECT_EQ(found[0].substr(0, expected.size()), expected);
+        }
+    }
+}
+
+TEST(Checker, KeywordProblems)
+{
+    ExpectCases({
+        {"the range text is the one the dialog writes", Harbor({"KPQSQLRTYPE = XX", "QV7NBSESSIONS = 1"}),
+         {"9:15: error: the value \"XX\" of KPQSQLRTYPE is out of its range CS, RR, or UR",
+          "10:17: error: the value \"1\" of QV7NBSESSIONS is out of its range 5 - 254, 5 - 254, ..."}},
+        {"the file's own MAXAGENTS bounds the ranges that end at it", Harbor({"MAXCAGENTS = 150", "MAXAGENTS = 100", "MAX_IDLEAGENTS = 100"}),
+         {"9:14: error: the value \"150\" of MAXCAGENTS is out of its range -1, 1 - MAXAGENTS (MAXAGENTS is 100)"}},
+        {"unknown keywords, with a suggestion when one is near",
+         Harbor({"DIAGLEVL = 1", "diaglevel = 1", "MAXAGENT = 5", "COLOUR = RED"}),
+         {"9:1: error: unknown keyword \"DIAGLEVL\"; did you mean \"DIAGLEVEL\"?",
+          "10:1: error: unknown keyword \"diaglevel\"; did you mean \"DIAGLEVEL\"?",
+          "11:1: error: unknown keyword \"MAXAGENT\"; did you mean \"MAXAGENTS\"?", "12:1: error: unknown keyword \"COLOUR\""}},
+        {"a keyword of another edition", Harbor({"DFT_ACCOUNT_STR = X"}),
+         {"9:1: error: DFT_ACCOUNT_STR does not apply to Harbor; it applies to Relay Solo, Relay Hub"}},
+        {"a keyword given twice", Harbor({"DIAGLEVEL = 1", "", "DIAGLEVEL = 2"}), {"11:1: error: DIAGLEVEL is given again (first on line 9)"}},
+        {"trailing spaces are no part of a value", Harbor({"DIAGLEVEL =1   ", "NNAME=ABCDEFGH  "}), {}},
+    });
+}
+
+TEST(Checker, BytesAndLines)
+{
+    const std::string clean = Harbor({});
+    ExpectCases({
+        {"lines ending with LF alone: one warning, at the first", Harbor({"DIAGLEVEL = 1", "NNAME = X"}, "\n"),
+         {"9:1: warning: the line ends with LF alone; a response file ends its lines with CR LF"}},
+        {"a byte-order mark", "\xEF\xBB\xBF" + clean, {"1:1: error: the file starts with a byte-order mark; a response file has none"}},
+        {"a NUL byte", Harbor({std::string("NNAME = A\0B", 11)}), {"9:10: error: a NUL byte; a response file is text"}},
+        {"a control character", Harbor({"NNAME = A\x01" "B"}), {"9:10: error: the control character 0x01 is not text"}},
+        {"a carriage return inside a line", Harbor({"NNAME = A\rB"}), {"9:10: error: a carriage return that ends no line"}},
+        {"a lead byte without its trail byte in 932", Harbor({"NNAME = A\x81"}), {"9:10: error: the byte 0x81 is not text in code page 932"}, 932},
+        {"the same byte is text in 437", Harbor({"NNAME = A\x81"}), {}},
+        {"an overlong line is one error, and the next line is read", Harbor({"NNAME = " + std::string(5000, 'x'), "DIAGLEVEL = 9"}),
+         {"9:4097: error: the line is longer than 4096 bytes", "10:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4"}},
+        {"no line end at the end", clean + "DIAGLEVEL = 1", {"9:14: warning: the last line has no line end"}},
+    });
+}
+
+TEST(Checker, ExitStatusesAndOutputForms)
+{
+    TemporaryDirectory directory;
+    const std::string good = directory.file("good.rsp");
+    const std::string bad = directory.file("bad.rsp");
+    const std::string warned = directory.file("warned.rsp");
+    std::ofstream(good, std::ios::binary) << Harbor({"DIAGLEVEL = 1"});
+    std::ofstream(bad, std::ios::binary) << Harbor({"DIAGLEVEL = 9"});
+    std::ofstream(warned, std::ios::binary) << Harbor({"DIAGLEVEL = 1"}, "\n");
+
+    struct RunCase {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::string output;       // standard output, whole
+        std::string errorStart;   // how standard error starts
+    };
+    const RunCase cases[] = {
+        {"a clean file", {good}, 0, "", ""},
+        {"a file with an error", {good, bad}, 1, bad + ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4\n", ""},
+        {"a warning alone", {warned}, 0, warned + ":9:1: warning: the line ends with LF alone; a response file ends its lines with CR LF\n", ""},
+        {"a warning counted as an error", {"--warnings-as-errors", warned}, 1,
+         warned + ":9:1: warning: the line ends with LF alone; a response file ends its lines with CR LF\n", ""},
+        {"a file that cannot be read", {good, directory.file("missing.rsp")}, 2, "",
+         "qv7resp-check: " + directory.file("missing.rsp") + ": No such file or directory\n"},
+        {"an unknown option", {"--colour", good}, 2, "", "qv7resp-check: unknown option '--colour'\n"},
+        {"a code page it does not know", {"--code-page=1252", good}, 2, "", "qv7resp-check: invalid code page '1252'"},
+        {"no file", {}, 2, "", "qv7resp-check: no file to check\n"},
+        {"JSON", {"--format=json", bad}, 1,
+         "{\n  \"problems\": [\n    {\n      \"column\": 13,\n      \"file\": \"" + bad +
+             "\",\n      \"keyword\": \"DIAGLEVEL\",\n      \"line\": 9,\n      \"message\": \"the value \\\"9\\\" of DIAGLEVEL is out of its range 0 - 4\",\n"
+             "      \"severity\": \"error\"\n    }\n  ]\n}\n",
+         ""},
+    };
+    for (const RunCase& c : cases) {
+        std::vector<std::string> argv = {QV7RESP_CHECK};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const ChildResult result = RunChild(argv, {});
+        EXPECT_TRUE(result.exited) << c.name;
+        EXPECT_EQ(result.exitStatus, c.status) << c.name << ": " << result.standardError;
+        EXPECT_EQ(result.standardOutput, c.output) << c.name;
+        EXPECT_EQ(result.standardError.substr(0, c.errorStart.size()), c.errorStart) << c.name;
+    }
+}
+
+}  // namespace

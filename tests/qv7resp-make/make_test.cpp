@@ -1,0 +1,286 @@
+// qv7resp-make as scripts use it: the dialog's bytes for the dialog's choice, checked values, files
+// re-opened, and writes that fail without leaving anything half done.
+#include "child_process.h"
+#include "choice_dialog.h"
+#include "control_queries.h"
+#include "core/resources/qv7resp.h"
+#include "temporary_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+struct Made {
+    int status;
+    std::string output;
+    std::string error;
+};
+
+Made Make(const std::vector<std::string>& arguments, ChildOptions options = {})
+{
+    std::vector<std::string> argv = {QV7RESP_MAKE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const ChildResult result = RunChild(argv, options);
+    EXPECT_TRUE(result.exited) << "ended by signal " << result.signal;
+    return {result.exitStatus, result.standardOutput, result.standardError};
+}
+
+TEST(Make, WritesTheDialogsBytesForTheDialogsChoice)
+{
+    TemporaryDirectory directory;
+    ChoiceDialog dialog;
+    const std::vector<std::string> editions = ItemTexts(dialog.hwnd(), ID_PRODUCT);
+    ASSERT_EQ(editions.size(), 7u);
+    for (const std::string& edition : editions) {
+        for (const char* components : {"none", "some", "all"}) {
+            for (const bool checks : {true, false}) {
+                for (const char* folder : {"C:\\ROZAVA", "   D:\\QV7 FILES\\X  ", ""}) {
+                    ASSERT_TRUE(dialog.chooseEdition(edition));
+                    std::vector<std::string> arguments = {"--edition", edition, "--cfgupdate", checks ? "auto" : "manual",
+                                                          "--save-backup", checks ? "no" : "yes"};
+                    const std::vector<std::string> offered = ItemTexts(dialog.hwnd(), ID_COMPONENTS);
+                    const std::size_t chosen = std::string(components) == "all" ? offered.size() : std::string(components) == "some" ? 1 : 0;
+                    for (std::size_t i = 0; i < chosen; ++i) {
+                        ASSERT_TRUE(dialog.selectComponents({offered[i]}));
+                        arguments.insert(arguments.end(), {"--component", offered[i]});
+                    }
+                    dialog.setChecks(checks, !checks);
+                    dialog.setDirectory(folder);
+                    if (*folder == '\0')
+                        arguments.push_back("--no-directory");
+                    else
+                        arguments.insert(arguments.end(), {"--directory", folder});
+
+                    const Made made = Make(arguments);
+                    EXPECT_EQ(made.status, 0) << made.error;
+                    EXPECT_EQ(made.output, dialog.writeFile(directory.file("dialog.rsp")))
+                        << edition << ", " << components << " components, checks " << checks << ", folder '" << folder << "'";
+                }
+            }
+        }
+    }
+}
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string errorOrOutput;  // standard error when the status is not 0, else a line standard output holds
+};
+
+TEST(Make, CommandLines)
+{
+    const CommandCase cases[] = {
+        {"an edition by its long name", {"-e", "OXM QV7 Helm Kit for Korvo"}, 0, "COMP              = Helm Kit\r\n"},
+        {"no directory", {"-e", "Solo", "--no-directory", "-s", "NNAME=X"}, 0, "NNAME              = X\r\n"},
+        {"a value in the comments' column", {"-e", "Solo", "-s", "QV7COMM=TCPIP, APPC"}, 0, "QV7COMM            = TCPIP, APPC\r\n"},
+        {"a name outside ASCII", {"-e", "Solo", "-d", "C:\\Caf\xC3\xA9"}, 0, "FILE              = C:\\Caf\x82\r\n"},
+        {"the catalogue's editions", {"--list", "editions"}, 0, "Helm Kit\tOXM QV7 Helm Kit for Korvo\n"},
+        {"an edition's components", {"--list", "components", "Client Kit"}, 0, "Chart Studio\nManuals\n"},
+        {"an edition's keywords", {"--list", "keywords", "Helm Kit"}, 0, "KPQSQLRTYPE\tCS, RR, or UR\n"},
+        {"an unknown edition", {"-e", "Harbour"}, 1, "qv7resp-make: unknown edition 'Harbour'; see --list editions\n"},
+        {"a component of another edition", {"-e", "Helm Kit", "-c", "Load Gauge"}, 1,
+         "qv7resp-make: 'Load Gauge' is not a component of Helm Kit; see --list components 'Helm Kit'\n"},
+        {"an unknown keyword", {"-e", "Solo", "-s", "DIAGLEVL=1"}, 1, "qv7resp-make: unknown keyword 'DIAGLEVL'; see --list keywords 'Solo'\n"},
+        {"a keyword of another edition", {"-e", "Solo", "-s", "DFT_ACCOUNT_STR=X"}, 1, "qv7resp-make: DFT_ACCOUNT_STR does not apply to Solo\n"},
+        {"every refused value, and nothing written",
+         {"-e", "Harbor", "-s", "DIAGLEVEL=5", "-s", "CPUSPEED=nan", "-s", "NNAME=ABCDEFGHI", "-s", "IPX_SOCKET=XYZ1", "-s",
+          "MAXAGENTS=10", "-s", "MAXCAGENTS=11", "-s", "QV7COMM=TCPIP,TCPIP"},
+         1,
+         "qv7resp-make: the value \"nan\" of CPUSPEED is out of its range -1 or 1e-10 - 1\n"
+         "qv7resp-make: the value \"5\" of DIAGLEVEL is out of its range 0 - 4\n"
+         "qv7resp-make: the value \"XYZ1\" of IPX_SOCKET is out of its range 0000 - FFFF\n"
+         "qv7resp-make: the value \"11\" of MAXCAGENTS is out of its range -1, 1 - MAXAGENTS\n"
+         "qv7resp-make: the value \"ABCDEFGHI\" of NNAME is out of its range char(8)\n"
+         "qv7resp-make: the value \"TCPIP,TCPIP\" of QV7COMM is out of its range APPC, IPXSPX, NETBIOS, NPIPE, TCPIP\n"},
+        {"a value with spaces around it", {"-e", "Solo", "-s", "NNAME= X"}, 1, "qv7resp-make: the value of NNAME begins or ends with a space\n"},
+        {"a directory the dialog refuses", {"-e", "Solo", "-d", "B:\\X"}, 1,
+         "qv7resp-make: invalid install directory 'B:\\X': drives A and B cannot be install drives\n"},
+        {"text the code page cannot hold", {"-e", "Solo", "-d", "C:\\\xE8\xA1\xA8"}, 1,
+         "qv7resp-make: the directory 'C:\\\xE8\xA1\xA8' cannot be written in code page 437\n"},
+        {"no edition", {"-c", "Manuals"}, 2, "qv7resp-make: no edition: give --edition or --from\nTry 'qv7resp-make --help' for more information.\n"},
+        {"a bad option word", {"-e", "Solo", "--cfgupdate", "sometimes"}, 2,
+         "qv7resp-make: invalid --cfgupdate 'sometimes': use auto or manual\nTry 'qv7resp-make --help' for more information.\n"},
+        {"two directories", {"-e", "Solo", "-d", "C:\\X", "--no-directory"}, 2,
+         "qv7resp-make: --directory and --no-directory exclude each other\nTry 'qv7resp-make --help' for more information.\n"},
+        {"an unknown option", {"--colour"}, 2, "qv7resp-make: unknown option '--colour'\nTry 'qv7resp-make --help' for more information.\n"},
+        {"help", {"--help"}, 0, "Usage: qv7resp-make [OPTION]...\n"},
+        {"version", {"--version"}, 0, "qv7resp-make 1.0\n"},
+    };
+    for (const CommandCase& c : cases) {
+        const Made made = Make(c.arguments);
+        EXPECT_EQ(made.status, c.status) << c.name << ": " << made.error;
+        if (c.status == 0)
+            EXPECT_NE(made.output.find(c.errorOrOutput), std::string::npos) << c.name << ":\n" << made.output;
+        else
+            EXPECT_EQ(made.error, c.errorOrOutput) << c.name;
+    }
+}
+
+TEST(Make, ReopensAFile)
+{
+    TemporaryDirectory directory;
+    const std::string harbor = directory.file("harbor.rsp");
+    ASSERT_EQ(Make({"-e", "Harbor", "-c", "Manuals", "-c", "Load Gauge", "-d", " D:\\QV7  ", "--cfgupdate", "manual", "-s", "DIAGLEVEL=2",
+                    "-s", "QV7COMM=TCPIP", "-o", harbor}).status, 0);
+    const std::string original = ReadFile(harbor);
+
+    EXPECT_EQ(Make({"--from", harbor}).output, original) << "a file re-made from itself";
+    const Made changed = Make({"--from", harbor, "-s", "DIAGLEVEL=3", "--save-backup", "yes"});
+    EXPECT_NE(changed.output.find("DIAGLEVEL          = 3\r\n"), std::string::npos);
+    EXPECT_NE(changed.output.find("SAVEBACKUP        = YES\r\n"), std::string::npos);
+    EXPECT_NE(changed.output.find("QV7COMM            = TCPIP\r\n"), std::string::npos) << "the file's own values stay";
+    EXPECT_NE(changed.output.find("CFGUPDATE         = MANUAL\r\n"), std::string::npos);
+
+    const Made refused = Make({"--from", harbor, "-e", "Helm Kit"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.error,
+              "qv7resp-make: the component 'Load Gauge' is not offered by Helm Kit (give --drop-inapplicable to drop it)\n"
+              "qv7resp-make: QV7COMM does not apply to Helm Kit (give --drop-inapplicable to drop it)\n");
+    EXPECT_EQ(refused.output, "");
+
+    const Made dropped = Make({"--from", harbor, "-e", "Helm Kit", "--drop-inapplicable"});
+    EXPECT_EQ(dropped.status, 0);
+    EXPECT_EQ(dropped.error,
+              "qv7resp-make: warning: the component 'Load Gauge' is not offered by Helm Kit; dropped\n"
+              "qv7resp-make: warning: QV7COMM does not apply to Helm Kit; dropped\n");
+    const std::string header = "* OXM QV7 Helm Kit for Korvo\r\n\r\nFILE              = D:\\QV7  \r\nCOMP              = Helm Kit\r\n"
+                               "COMP              = Manuals\r\nOVERWRITE ";
+    EXPECT_EQ(dropped.output.substr(0, header.size()), header);
+
+    std::ofstream(directory.file("broken.rsp"), std::ios::binary) << "COMP = Harbor\r\nDIAGLEVEL = 7\r\n";
+    const Made broken = Make({"--from", directory.file("broken.rsp")});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.error, directory.file("broken.rsp") + ":2:13: error: the value \"7\" of DIAGLEVEL is out of its range 0 - 4\n");
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat status {};
+    lstat(path.c_str(), &status);
+    return status.st_mode;
+}
+
+TEST(Make, AFailedWriteLeavesNothingHalfDone)
+{
+    TemporaryDirectory directory;
+    chmod(directory.path().c_str(), 0755);
+    const std::string existing = directory.file("existing.rsp");
+    std::ofstream(existing, std::ios::binary) << "before";
+    chmod(existing.c_str(), 0640);
+
+    // Over a file it may replace, the permissions stay.
+    EXPECT_EQ(Make({"-e", "Solo", "-o", existing}).error, "qv7resp-make: " + existing + ": the file exists; give --force to replace it\n");
+    EXPECT_EQ(ReadFile(existing), "before");
+    EXPECT_EQ(Make({"-e", "Solo", "-o", existing, "--force"}).status, 0);
+    EXPECT_EQ(ModeOf(existing) & 07777, 0640u);
+    EXPECT_EQ(ReadFile(existing).substr(0, 26), "* OXM QV7 for Korvo - Solo");
+
+    // A file-size limit: no partial file, and the old one untouched.
+    std::ofstream(existing, std::ios::binary) << "before";
+    ChildOptions limited;
+    limited.fileSizeLimit = 500;
+    const Made overLimit = Make({"-e", "Harbor", "-o", existing, "--force"}, limited);
+    EXPECT_EQ(overLimit.status, 1);
+    EXPECT_EQ(overLimit.error, "qv7resp-make: " + existing + ": File too large\n");
+    EXPECT_EQ(ReadFile(existing), "before");
+
+    // A folder, and a FIFO nobody reads.
+    const std::string locked = directory.file("locked");
+    mkdir(locked.c_str(), 0555);
+    EXPECT_EQ(Make({"-e", "Solo", "-o", locked, "--force"}).error, "qv7resp-make: " + locked + ": Is a directory\n");
+    const std::string fifo = directory.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(Make({"-e", "Solo", "-o", fifo, "--force"}).error, "qv7resp-make: " + fifo + ": a FIFO that no program is reading\n");
+    EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+
+    // Nothing but the files made here is left: no temporary file.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"existing.rsp", "fifo", "locked"}));
+}
+
+TEST(Make, ADirectoryItMayNotWriteInIsReported)
+{
+    TemporaryDirectory directory;
+    chmod(directory.path().c_str(), 0755);
+    const std::string locked = directory.file("locked");
+    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+    // Root writes anywhere: the program then runs as an ordinary user, whom permissions bind.
+    ChildOptions ordinary;
+    ordinary.asOrdinaryUser = true;
+    if (RunChild({"/bin/true"}, ordinary).exitStatus != 0)
+        GTEST_SKIP() << "no program can be started as an ordinary user here";
+
+    const Made readOnly = Make({"-e", "Solo", "-o", locked + "/new.rsp"}, ordinary);
+
+    EXPECT_EQ(readOnly.status, 1);
+    EXPECT_EQ(readOnly.error, "qv7resp-make: " + locked + "/new.rsp: Permission denied\n");
+    EXPECT_TRUE(std::filesystem::is_empty(locked)) << "something was left in the directory";
+}
+
+TEST(Make, AFullDeviceIsWrittenInPlaceAndStaysADevice)
+{
+    TemporaryDirectory directory;
+    const std::string full = directory.file("full");
+    // A device of our own with the numbers of the full device; making one needs the right to.
+    if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+    const Made made = Make({"-e", "Harbor", "-o", full, "--force"});
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.error, "qv7resp-make: " + full + ": No space left on device\n");
+    EXPECT_TRUE(S_ISCHR(ModeOf(full)));
+}
+
+}  // namespace
+
+namespace {
+
+// A byte 0x5C that is the second byte of a double-byte character is no backslash: the directory
+// is read in the file's code page, given by --code-page or by the locale.
+struct DoubleByteDirectoryCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+    const char* codePage;
+};
+
+}  // namespace
+
+TEST(Make, DoubleByteDirectoriesAreReadInTheirCodePage)
+{
+    const DoubleByteDirectoryCase cases[] = {
+        {"932, 0x94 0x5C", {"--code-page", "932", "-d", "D:\\\xE8\x83\xBD\\x"}, {}, "932"},
+        {"936, 0x81 0x5C", {"--code-page", "936", "-d", "D:\\\xE4\xB9\x97\\x"}, {}, "936"},
+        {"949, Hangul", {"--code-page", "949", "-d", "D:\\\xED\x95\x9C\xEA\xB8\x80\\x"}, {}, "949"},
+        {"950, 0xA4 0x5C", {"--code-page", "950", "-d", "D:\\\xE4\xB9\x88\\x"}, {}, "950"},
+        {"932 from a Japanese locale", {"-d", "D:\\\xE8\x83\xBD\\x"}, {{"LC_ALL", "ja_JP.UTF-8"}}, "932"},
+    };
+    TemporaryDirectory directory;
+    for (const DoubleByteDirectoryCase& c : cases) {
+        const std::string file = directory.file(std::string(c.codePage) + c.name[4] + ".rsp");
+        std::vector<std::string> arguments = {"-e", "Harbor", "-o", file};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ChildOptions options;
+        options.set = c.environment;
+        const Made made = Make(arguments, options);
+        EXPECT_EQ(made.status, 0) << c.name << ": " << made.error;
+
+        const ChildResult checked = RunChild({QV7RESP_CHECK, "--code-page", c.codePage, file}, {});
+        EXPECT_EQ(checked.exitStatus, 0) << c.name << ": " << checked.standardOutput;
+    }
+}
