@@ -23,7 +23,7 @@ int OpenWithoutWaiting(const char* path, int flags, mode_t mode)
     return fd;
 }
 
-int ReadInPieces(int fd, const std::function<void(const char* bytes, std::size_t size)>& take)
+int ReadInPieces(int fd, const std::function<bool(const char* bytes, std::size_t size)>& take)
 {
     std::vector<char> buffer(1 << 16);
     for (;;) {
@@ -35,6 +35,7 @@ int ReadInPieces(int fd, const std::function<void(const char* bytes, std::size_t
                 continue;
             return errno;
         }
-        take(buffer.data(), static_cast<std::size_t>(got));
+        if (!take(buffer.data(), static_cast<std::size_t>(got)))
+            return 0;
     }
 }

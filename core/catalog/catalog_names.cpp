@@ -4,6 +4,20 @@
 #include "core/catalog/product_catalog.h"
 #include "core/resources/string_table.h"
 
+#include <algorithm>
+
+namespace {
+
+// Names are matched as users type them: A to Z without regard to case.
+bool SameName(const std::string& typed, const std::string& name)
+{
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return typed.size() == name.size() &&
+           std::equal(typed.begin(), typed.end(), name.begin(), [&](char a, char b) { return fold(a) == fold(b); });
+}
+
+}  // namespace
+
 std::string CatalogText(ULONG id)
 {
     return StringText(id);
@@ -42,7 +56,7 @@ std::vector<std::string> ComponentNames(ULONG componentMask)
 std::optional<ULONG> FindEdition(const std::string& name)
 {
     for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row) {
-        if (name == EditionShortName(row) || name == EditionLongName(row))
+        if (SameName(name, EditionShortName(row)) || SameName(name, EditionLongName(row)))
             return row;
     }
     return std::nullopt;
@@ -51,7 +65,7 @@ std::optional<ULONG> FindEdition(const std::string& name)
 std::optional<ULONG> FindComponent(const std::string& name, ULONG edition)
 {
     for (const ComponentEntry* component = ComponentCatalog; component->componentBit != 0; ++component) {
-        if ((component->componentBit & ProductCatalog[edition].componentMask) != 0 && name == CatalogText(component->nameId))
+        if ((component->componentBit & ProductCatalog[edition].componentMask) != 0 && SameName(name, CatalogText(component->nameId)))
             return component->componentBit;
     }
     return std::nullopt;

@@ -3,9 +3,11 @@
 #include "core/base/text.h"
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/keyword_catalog.h"
+#include "core/catalog/nearest_name.h"
 #include "core/catalog/product_catalog.h"
 #include "core/catalog/value_rules.h"
 #include "core/rules/install_directory_rules.h"
+#include "core/rules/text_rules.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,41 +20,13 @@ constexpr std::string_view kOptions[] = {"OVERWRITE", "CFGUPDATE", "SAVEBACKUP"}
 constexpr std::string_view kOptionWords[][2] = {{"YES", "NO"}, {"AUTO", "MANUAL"}, {"YES", "NO"}};
 
 
-std::size_t EditDistance(std::string_view a, std::string_view b)
+// The header's names and every keyword: what a misspelt keyword may have been meant to be.
+std::vector<std::string> AssignableNames()
 {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            const char x = static_cast<char>(a[i - 1] >= 'a' && a[i - 1] <= 'z' ? a[i - 1] - 32 : a[i - 1]);
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// The catalogue name nearest to a misspelt one, when one is near enough to be meant.
-std::optional<std::string_view> Suggestion(std::string_view keyword)
-{
-    std::optional<std::string_view> best;
-    std::size_t bestDistance = std::max<std::size_t>(1, std::min<std::size_t>(3, keyword.size() / 3));
-    const auto consider = [&](std::string_view name) {
-        const std::size_t distance = EditDistance(keyword, name);
-        if (distance <= bestDistance && (!best || distance < bestDistance)) {
-            best = name;
-            bestDistance = distance;
-        }
-    };
-    for (std::string_view header : {"FILE", "COMP", "OVERWRITE", "CFGUPDATE", "SAVEBACKUP"})
-        consider(header);
+    std::vector<std::string> names = {"FILE", "COMP", "OVERWRITE", "CFGUPDATE", "SAVEBACKUP"};
     for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry)
-        consider(entry->name);
-    return best;
+        names.emplace_back(entry->name);
+    return names;
 }
 
 std::string RangeOf(const KeywordEntry& entry)
@@ -62,10 +36,6 @@ std::string RangeOf(const KeywordEntry& entry)
     return range;
 }
 
-bool IsControl(unsigned char byte)
-{
-    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
-}
 
 }  // namespace
 
@@ -90,13 +60,16 @@ std::string ResponseChecker::quoted(std::string_view bytes) const
 
 void ResponseChecker::report(std::size_t column, Severity severity, std::string_view keyword, std::string message)
 {
+    if (stopped_)
+        return;
     diagnostics_.push_back({lineNumber_, column, severity, std::string(keyword), std::move(message)});
+    stopped_ = problemLimit_ != 0 && diagnostics_.size() >= problemLimit_;
 }
 
 void ResponseChecker::feed(const char* bytes, std::size_t size)
 {
     const char* const end = bytes + size;
-    while (bytes < end) {
+    while (bytes < end && !stopped_) {
         if (pendingCarriageReturn_) {
             pendingCarriageReturn_ = false;
             if (*bytes == '\n') {
@@ -152,31 +125,10 @@ void ResponseChecker::endLine(bool bareLineFeed)
 
 bool ResponseChecker::checkBytes(std::string_view line)
 {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        if (byte == 0) {
-            report(i + 1, Severity::Error, "", "a NUL byte; a response file is text");
-            return false;
-        }
-        if (byte == '\r') {
-            report(i + 1, Severity::Error, "", "a carriage return that ends no line");
-            return false;
-        }
-        if (IsControl(byte)) {
-            char text[80];
-            std::snprintf(text, sizeof text, "the control character 0x%02X is not text", byte);
-            report(i + 1, Severity::Error, "", text);
-            return false;
-        }
-    }
-    if (const std::optional<std::size_t> at = codePage_.firstNonText(line)) {
-        char text[100];
-        std::snprintf(text, sizeof text, "the byte 0x%02X is not text in code page %u",
-                      static_cast<unsigned char>(line[*at]), static_cast<unsigned>(codePage_.codePage()));
-        report(*at + 1, Severity::Error, "", text);
-        return false;
-    }
-    return true;
+    const std::optional<TextFault> fault = FindTextFault(line, codePage_);
+    if (fault)
+        report(fault->offset + 1, Severity::Error, "", fault->description);
+    return !fault;
 }
 
 void ResponseChecker::checkLine(std::string_view line)
@@ -299,8 +251,8 @@ void ResponseChecker::checkKeyword(std::string_view keyword, std::string_view va
     const KeywordEntry& entry = KeywordCatalog[row];
     if (entry.name == nullptr) {
         std::string message = "unknown keyword " + quoted(keyword);
-        if (const std::optional<std::string_view> near = Suggestion(keyword))
-            message += "; did you mean \"" + std::string(*near) + "\"?";
+        if (const std::optional<std::string> near = NearestName(keyword, AssignableNames()))
+            message += "; did you mean \"" + *near + "\"?";
         report(1, Severity::Error, keyword, message);
         return;
     }
@@ -353,6 +305,8 @@ void ResponseChecker::finishKeywords()
 
 std::vector<Diagnostic> ResponseChecker::finish()
 {
+    if (stopped_)
+        return std::move(diagnostics_);
     if (pendingCarriageReturn_) {
         pendingCarriageReturn_ = false;
         if (!overlong_)

@@ -4,6 +4,7 @@
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/value_rules.h"
+#include "core/rules/text_rules.h"
 
 #include <string_view>
 
@@ -58,6 +59,9 @@ Draft DefaultDraft()
 DraftReader::DraftReader(ULONG codePage)
     : checker_(codePage, [this](std::string_view keyword, std::string_view value) { TakeAssignment(draft_, keyword, value); })
 {
+    // A file with this many problems is refused whatever the rest holds; reading on would only
+    // keep more of them.
+    checker_.setProblemLimit(kDraftProblemLimit);
 }
 
 ReadBack DraftReader::finish()
@@ -72,11 +76,12 @@ ReadBack DraftReader::finish()
     return read;
 }
 
-std::optional<std::string> ValueRefusal(const Draft& draft, std::size_t row, const std::string& value)
+std::optional<std::string> ValueRefusal(const Draft& draft, std::size_t row, const std::string& value,
+                                        const CodePageText& codePage)
 {
     const KeywordEntry& entry = KeywordCatalog[row];
-    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-        return "the value of " + std::string(entry.name) + " holds a line break or NUL";
+    if (const std::optional<TextFault> fault = FindTextFault(value, codePage))
+        return "the value of " + std::string(entry.name) + " cannot be written: " + fault->description;
     if (!value.empty() && (value.back() == ' ' || value.front() == ' '))
         return "the value of " + std::string(entry.name) + " begins or ends with a space";
     if (!IsValueInRange(entry, value, {MaxAgentsOf(draft)})) {

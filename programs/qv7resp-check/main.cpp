@@ -27,42 +27,59 @@ const char* const kProgram = kTool.program;
 
 enum ExitStatus { kClean = 0, kProblems = 1, kTrouble = 2 };
 
+constexpr std::size_t kDefaultProblemLimit = 200;
+
 struct Options {
     ULONG codePage = 0;
     bool json = false;
     bool warningsAsErrors = false;
+    std::size_t problemLimit = kDefaultProblemLimit;
     std::vector<std::string> files;
 };
 
 struct CheckedFile {
-    std::string name;
+    std::string name;                       // as given on the command line
     std::vector<Diagnostic> diagnostics;
+    std::optional<std::string> unreadable;  // the system's reason, when it could not be read
 };
 
-void PrintUsage(std::FILE* to)
+void PrintUsage()
 {
-    std::fprintf(to,
-                 "Usage: %s [OPTION]... FILE...\n"
-                 "Check filled-in qv7resp response files; '-' reads standard input.\n"
-                 "\n"
-                 "  -c, --code-page=CP        read the files in code page CP (437, 932, 936, 949 or 950)\n"
-                 "                            instead of the one the locale gives\n"
-                 "  -f, --format=FORMAT       'text' (the default): FILE:LINE:COLUMN: SEVERITY: TEXT;\n"
-                 "                            'json': one JSON document with every problem\n"
-                 "  -W, --warnings-as-errors  count warnings as errors for the exit status\n"
-                 "  -h, --help                show this help and exit\n"
-                 "  -V, --version             show the version and exit\n"
-                 "\n"
-                 "Exit status: 0 when no file has an error, 1 when one has,\n"
-                 "2 for a usage error or a file that cannot be read.\n",
-                 kProgram);
+    std::printf("Usage: %s [OPTION]... FILE...\n"
+                "Check filled-in qv7resp response files; '-' reads standard input.\n"
+                "\n"
+                "      --code-page=CP        read the files in code page CP (437, 932, 936, 949\n"
+                "                            or 950) instead of the one the locale gives\n"
+                "  -f, --format=FORMAT       'text' (the default): FILE:LINE:COLUMN: SEVERITY: TEXT;\n"
+                "                            'json': one JSON document with every problem\n"
+                "      --max-problems=N      stop checking a file after N problems (default %zu;\n"
+                "                            0: never stop)\n"
+                "  -W, --warnings-as-errors  count warnings as errors for the exit status\n"
+                "  -h, --help                show this help and exit\n"
+                "  -V, --version             show the version and exit\n"
+                "\n"
+                "Exit status: 0 when no file has an error, 1 when one has,\n"
+                "2 for a usage error or a file that cannot be read.\n",
+                kProgram, kDefaultProblemLimit);
+}
+
+std::size_t ProblemLimitOption(const char* text)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long limit = std::strtoull(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || errno == ERANGE)
+        UsageError(kTool, std::string("invalid --max-problems '") + text + "': use a number, 0 for no limit");
+    return static_cast<std::size_t>(limit);
 }
 
 Options ParseOptions(int argc, char** argv)
 {
+    enum { kCodePage = 256, kMaxProblems };
     static const option kLongOptions[] = {
-        {"code-page", required_argument, nullptr, 'c'},
+        {"code-page", required_argument, nullptr, kCodePage},
         {"format", required_argument, nullptr, 'f'},
+        {"max-problems", required_argument, nullptr, kMaxProblems},
         {"warnings-as-errors", no_argument, nullptr, 'W'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
@@ -70,17 +87,18 @@ Options ParseOptions(int argc, char** argv)
     };
     Options options;
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, ":c:f:WhV", kLongOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":f:WhV", kLongOptions, nullptr)) != -1;) {
         switch (c) {
-        case 'c': options.codePage = CodePageOption(kTool, optarg); break;
+        case kCodePage: options.codePage = CodePageOption(kTool, optarg); break;
         case 'f':
             if (std::strcmp(optarg, "json") == 0)
                 options.json = true;
             else if (std::strcmp(optarg, "text") != 0)
                 UsageError(kTool, std::string("invalid format '") + optarg + "': use text or json");
             break;
+        case kMaxProblems: options.problemLimit = ProblemLimitOption(optarg); break;
         case 'W': options.warningsAsErrors = true; break;
-        case 'h': PrintUsage(stdout); std::exit(kClean);
+        case 'h': PrintUsage(); std::exit(kClean);
         case 'V': PrintVersion(kTool);
         default: OptionError(kTool, c, argv);
         }
@@ -94,25 +112,35 @@ Options ParseOptions(int argc, char** argv)
     return options;
 }
 
-// Reads the file through the checker in pieces. Nothing when it cannot be read; the reason is
-// then on standard error.
-std::optional<std::vector<Diagnostic>> CheckFile(const std::string& name, ULONG codePage)
+// Reads the file through the checker in pieces, and stops reading once the checker has stopped.
+CheckedFile CheckFile(const std::string& name, const Options& options)
 {
+    CheckedFile checked{name, {}, std::nullopt};
     const bool standardInput = name == "-";
     const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, name.c_str(), std::strerror(errno));
-        return std::nullopt;
+        checked.unreadable = std::strerror(errno);
+        return checked;
     }
-    ResponseChecker checker(codePage);
-    const int error = ReadInPieces(fd, [&](const char* bytes, std::size_t size) { checker.feed(bytes, size); });
+    ResponseChecker checker(options.codePage);
+    checker.setProblemLimit(options.problemLimit);
+    const int error = ReadInPieces(fd, [&](const char* bytes, std::size_t size) {
+        checker.feed(bytes, size);
+        return !checker.stopped();
+    });
     if (!standardInput)
         close(fd);
     if (error != 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, name.c_str(), std::strerror(error));
-        return std::nullopt;
+        checked.unreadable = std::strerror(error);
+        return checked;
     }
-    return checker.finish();
+    checked.diagnostics = checker.finish();
+    if (checker.stopped()) {
+        checked.diagnostics.push_back({checked.diagnostics.back().line, 1, Severity::Error, "",
+                                       "too many problems: the check stopped after " + std::to_string(options.problemLimit) +
+                                           " (--max-problems=N sets the limit, 0 lifts it)"});
+    }
+    return checked;
 }
 
 const char* SeverityName(Severity severity)
@@ -120,23 +148,28 @@ const char* SeverityName(Severity severity)
     return severity == Severity::Error ? "error" : "warning";
 }
 
-void PrintText(const std::vector<CheckedFile>& files)
+std::string ShownName(const std::string& name)
 {
-    for (const CheckedFile& file : files) {
-        const std::string& shown = file.name == "-" ? std::string("<stdin>") : file.name;
-        for (const Diagnostic& d : file.diagnostics)
-            std::printf("%s:%zu:%zu: %s: %s\n", shown.c_str(), d.line, d.column, SeverityName(d.severity), d.message.c_str());
-    }
+    return name == "-" ? std::string("<stdin>") : name;
+}
+
+void PrintText(const CheckedFile& file)
+{
+    for (const Diagnostic& d : file.diagnostics)
+        std::printf("%s:%zu:%zu: %s: %s\n", ShownName(file.name).c_str(), d.line, d.column, SeverityName(d.severity), d.message.c_str());
 }
 
 // Keywords from the files are bytes of their code page; JSON strings are UTF-8.
 void PrintJson(const std::vector<CheckedFile>& files, const CodePageText& codePage)
 {
     nlohmann::json problems = nlohmann::json::array();
+    nlohmann::json unreadable = nlohmann::json::array();
     for (const CheckedFile& file : files) {
+        if (file.unreadable)
+            unreadable.push_back({{"file", ShownName(file.name)}, {"reason", *file.unreadable}});
         for (const Diagnostic& d : file.diagnostics) {
             problems.push_back({
-                {"file", file.name == "-" ? std::string("<stdin>") : file.name},
+                {"file", ShownName(file.name)},
                 {"line", d.line},
                 {"column", d.column},
                 {"severity", SeverityName(d.severity)},
@@ -145,7 +178,7 @@ void PrintJson(const std::vector<CheckedFile>& files, const CodePageText& codePa
             });
         }
     }
-    const nlohmann::json document = {{"problems", problems}};
+    const nlohmann::json document = {{"problems", problems}, {"unreadable", unreadable}};
     std::cout << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
@@ -153,28 +186,27 @@ void PrintJson(const std::vector<CheckedFile>& files, const CodePageText& codePa
 
 int main(int argc, char** argv)
 {
+    CheckStandardOutputAtExit(kTool, kTrouble);
     const Options options = ParseOptions(argc, argv);
 
-    std::vector<CheckedFile> checked;
+    // Text goes out file by file; the JSON document needs them all.
+    std::vector<CheckedFile> forJson;
     bool unreadable = false;
     bool failed = false;
     for (const std::string& name : options.files) {
-        std::optional<std::vector<Diagnostic>> diagnostics = CheckFile(name, options.codePage);
-        if (!diagnostics) {
+        CheckedFile checked = CheckFile(name, options);
+        if (checked.unreadable) {
             unreadable = true;
-            continue;
+            ReportError(kTool, name + ": " + *checked.unreadable);
         }
-        for (const Diagnostic& d : *diagnostics)
+        for (const Diagnostic& d : checked.diagnostics)
             failed = failed || d.severity == Severity::Error || options.warningsAsErrors;
-        checked.push_back({name, std::move(*diagnostics)});
+        if (options.json)
+            forJson.push_back(std::move(checked));
+        else
+            PrintText(checked);
     }
     if (options.json)
-        PrintJson(checked, CodePageText(options.codePage));
-    else
-        PrintText(checked);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(errno));
-        return kTrouble;
-    }
+        PrintJson(forJson, CodePageText(options.codePage));
     return unreadable ? kTrouble : failed ? kProblems : kClean;
 }

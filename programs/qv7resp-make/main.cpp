@@ -4,11 +4,13 @@
 #include "core/base/files.h"
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/keyword_catalog.h"
+#include "core/catalog/nearest_name.h"
 #include "core/catalog/product_catalog.h"
 #include "core/catalog/value_rules.h"
 #include "core/choice/response_choice.h"
 #include "core/draft/draft.h"
 #include "core/rules/install_directory_rules.h"
+#include "core/rules/text_rules.h"
 #include "locale_text.h"
 #include "output_file.h"
 #include "tool_support/command_line.h"
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,19 +65,21 @@ void PrintUsage()
         "  -c, --component=NAME       a component to install; repeat for more\n"
         "  -d, --directory=PATH       the install directory (default C:\\ROZAVA)\n"
         "      --no-directory         write no FILE line\n"
-        "      --cfgupdate=auto|manual       CFGUPDATE (default auto)\n"
-        "      --save-backup=yes|no          SAVEBACKUP (default no)\n"
+        "      --cfgupdate=auto|manual  CFGUPDATE (default auto)\n"
+        "      --save-backup=yes|no   SAVEBACKUP (default no)\n"
         "  -s, --set=KEYWORD=VALUE    fill in a configuration keyword; repeat for more\n"
-        "  -f, --from=FILE            start from an existing response file\n"
-        "      --drop-inapplicable    drop what does not fit a newly chosen edition, with a warning\n"
+        "      --from=FILE            start from an existing response file\n"
+        "      --drop-inapplicable    drop the components and keywords a newly chosen\n"
+        "                             edition lacks, with a warning\n"
         "\n"
         "Output:\n"
         "  -o, --output=FILE          write FILE (else standard output); never a partial file\n"
         "      --force                replace an existing FILE, keeping its permissions\n"
-        "      --code-page=CP         write in code page 437, 932, 936, 949 or 950, not the locale's\n"
+        "      --code-page=CP         write in code page 437, 932, 936, 949 or 950\n"
+        "                             instead of the one the locale gives\n"
         "  -l, --list=editions        list the editions\n"
-        "  -l, --list=components EDITION   list an edition's components\n"
-        "  -l, --list=keywords EDITION     list an edition's keywords with their ranges\n"
+        "  -l, --list=components EDITION  list an edition's components\n"
+        "  -l, --list=keywords EDITION    list an edition's keywords with their ranges\n"
         "  -h, --help                 show this help and exit\n"
         "  -V, --version              show the version and exit\n"
         "\n"
@@ -94,7 +99,7 @@ bool ParseWord(const char* text, const char* yes, const char* no, const char* op
 
 Options ParseOptions(int argc, char** argv)
 {
-    enum { kNoDirectory = 256, kCfgUpdate, kSaveBackup, kDropInapplicable, kForce, kCodePage };
+    enum { kNoDirectory = 256, kCfgUpdate, kSaveBackup, kFrom, kDropInapplicable, kForce, kCodePage };
     static const option kLongOptions[] = {
         {"edition", required_argument, nullptr, 'e'},
         {"component", required_argument, nullptr, 'c'},
@@ -103,7 +108,7 @@ Options ParseOptions(int argc, char** argv)
         {"cfgupdate", required_argument, nullptr, kCfgUpdate},
         {"save-backup", required_argument, nullptr, kSaveBackup},
         {"set", required_argument, nullptr, 's'},
-        {"from", required_argument, nullptr, 'f'},
+        {"from", required_argument, nullptr, kFrom},
         {"drop-inapplicable", no_argument, nullptr, kDropInapplicable},
         {"output", required_argument, nullptr, 'o'},
         {"force", no_argument, nullptr, kForce},
@@ -115,7 +120,7 @@ Options ParseOptions(int argc, char** argv)
     };
     Options o;
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, ":e:c:d:s:f:o:l:hV", kLongOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":e:c:d:s:o:l:hV", kLongOptions, nullptr)) != -1;) {
         switch (c) {
         case 'e': o.edition = optarg; break;
         case 'c': o.components.emplace_back(optarg); break;
@@ -123,8 +128,12 @@ Options ParseOptions(int argc, char** argv)
         case kNoDirectory: o.noDirectory = true; break;
         case kCfgUpdate: o.cfgUpdate = ParseWord(optarg, "auto", "manual", "--cfgupdate"); break;
         case kSaveBackup: o.saveBackup = ParseWord(optarg, "yes", "no", "--save-backup"); break;
-        case 's': o.settings.emplace_back(optarg); break;
-        case 'f': o.from = optarg; break;
+        case 's':
+            if (std::strchr(optarg, '=') == nullptr || optarg[0] == '=')
+                UsageError(kTool, std::string("invalid --set '") + optarg + "': use KEYWORD=VALUE");
+            o.settings.emplace_back(optarg);
+            break;
+        case kFrom: o.from = optarg; break;
         case kDropInapplicable: o.dropInapplicable = true; break;
         case 'o': o.output = optarg; break;
         case kForce: o.force = true; break;
@@ -142,6 +151,22 @@ Options ParseOptions(int argc, char** argv)
     if (!o.list && !o.operands.empty())
         UsageError(kTool, "unexpected argument '" + o.operands.front() + "'");
     return o;
+}
+
+// "; did you mean 'NAME'?" when a name is near enough to `misspelt` to be meant; else "; " and
+// where to find the names.
+std::string Suggested(const std::string& misspelt, const std::vector<std::string>& names, const std::string& list)
+{
+    const std::optional<std::string> near = NearestName(misspelt, names);
+    return near ? "; did you mean '" + *near + "'?" : "; see " + list;
+}
+
+std::vector<std::string> KeywordNames()
+{
+    std::vector<std::string> names;
+    for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry)
+        names.emplace_back(entry->name);
+    return names;
 }
 
 // Collects the refusals, so that every one is reported before anything is written.
@@ -173,7 +198,8 @@ ULONG EditionOperand(const Options& o, const CodePageText& codePage)
     const std::optional<std::string> name = LocaleToCodePage(o.operands.front(), codePage);
     const std::optional<ULONG> edition = name ? FindEdition(*name) : std::nullopt;
     if (!edition) {
-        std::fprintf(stderr, "%s: unknown edition '%s'; see --list editions\n", kProgram, o.operands.front().c_str());
+        ReportError(kTool, "unknown edition '" + o.operands.front() + "'" +
+                               Suggested(o.operands.front(), EditionShortNames(~0u), "--list editions"));
         std::exit(kRefused);
     }
     return *edition;
@@ -202,7 +228,7 @@ int List(const Options& o, const CodePageText& codePage)
     } else {
         UsageError(kTool, "invalid --list '" + *o.list + "': use editions, components or keywords");
     }
-    return std::fflush(stdout) == 0 ? kDone : kRefused;
+    return kDone;
 }
 
 // The earlier file named by --from, read in pieces through the draft reader. Nothing when it
@@ -213,11 +239,11 @@ std::optional<ReadBack> ReadEarlierFile(const std::string& path, const CodePageT
     int error = fd < 0 ? errno : 0;
     DraftReader reader(codePage.codePage());
     if (fd >= 0) {
-        error = ReadInPieces(fd, [&](const char* bytes, std::size_t size) { reader.feed(bytes, size); });
+        error = ReadInPieces(fd, [&](const char* bytes, std::size_t size) { return reader.feed(bytes, size); });
         close(fd);
     }
     if (error != 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), std::strerror(error));
+        ReportError(kTool, path + ": " + std::strerror(error));
         return std::nullopt;
     }
     return reader.finish();
@@ -231,7 +257,7 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
         if (const std::optional<std::string> name = InCodePage(*o.edition, "the edition", refusals)) {
             draft.edition = FindEdition(*name);
             if (!draft.edition)
-                refusals.add("unknown edition '" + *name + "'; see --list editions");
+                refusals.add("unknown edition '" + *name + "'" + Suggested(*name, EditionShortNames(~0u), "--list editions"));
         }
     }
     if (!draft.edition)
@@ -246,8 +272,9 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
             if (const std::optional<ULONG> component = FindComponent(*name, edition))
                 draft.components |= *component;
             else
-                refusals.add("'" + *name + "' is not a component of " + EditionShortName(edition) + "; see --list components '" +
-                             EditionShortName(edition) + "'");
+                refusals.add("'" + *name + "' is not a component of " + EditionShortName(edition) +
+                             Suggested(*name, ComponentNames(ProductCatalog[edition].componentMask),
+                                       "--list components '" + EditionShortName(edition) + "'"));
         }
     } else if (before && *before != edition) {
         // Components of the earlier edition that the new one does not offer.
@@ -271,7 +298,9 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
         }
     }
     if (draft.directory) {
-        if (const std::optional<DirectoryProblem> problem = FindDirectoryProblem(*draft.directory, refusals.codePage.leadBytes()))
+        if (const std::optional<TextFault> fault = FindTextFault(*draft.directory, refusals.codePage))
+            refusals.add("invalid install directory '" + *draft.directory + "': " + fault->description);
+        else if (const std::optional<DirectoryProblem> problem = FindDirectoryProblem(*draft.directory, refusals.codePage.leadBytes()))
             refusals.add("invalid install directory '" + *draft.directory + "': " + problem->description);
     }
     if (o.cfgUpdate)
@@ -279,19 +308,18 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
     if (o.saveBackup)
         draft.saveBackup = *o.saveBackup;
 
+    std::set<std::size_t> given;  // the rows --set names: never dropped
     for (const std::string& setting : o.settings) {
         const std::size_t equals = setting.find('=');
-        if (equals == std::string::npos || equals == 0) {
-            refusals.errors.push_back("invalid --set '" + setting + "': use KEYWORD=VALUE");
-            continue;
-        }
         const std::string keyword = setting.substr(0, equals);
         const std::optional<std::size_t> row = FindKeyword(keyword);
         if (!row) {
-            refusals.errors.push_back("unknown keyword '" + keyword + "'; see --list keywords '" +
-                                      CodePageToLocale(EditionShortName(edition), refusals.codePage) + "'");
+            refusals.errors.push_back("unknown keyword '" + keyword + "'" +
+                                      Suggested(keyword, KeywordNames(),
+                                                "--list keywords '" + CodePageToLocale(EditionShortName(edition), refusals.codePage) + "'"));
             continue;
         }
+        given.insert(*row);
         if (const std::optional<std::string> value = InCodePage(setting.substr(equals + 1), "the value", refusals))
             draft.values[*row] = *value;
     }
@@ -300,13 +328,14 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
         const KeywordEntry& entry = KeywordCatalog[it->first];
         if (!AppliesToEdition(entry, ProductCatalog[edition].keywordBit)) {
             const std::string why = std::string(entry.name) + " does not apply to " + EditionShortName(edition);
-            if (o.dropInapplicable) {
+            if (o.dropInapplicable && given.count(it->first) == 0) {
                 Warn(why + "; dropped", refusals.codePage);
                 it = draft.values.erase(it);
                 continue;
             }
-            refusals.add(why + (before && *before != edition ? " (give --drop-inapplicable to drop it)" : ""));
-        } else if (const std::optional<std::string> why = ValueRefusal(draft, it->first, it->second)) {
+            const bool droppable = before && *before != edition && given.count(it->first) == 0;
+            refusals.add(why + (droppable && !o.dropInapplicable ? " (give --drop-inapplicable to drop it)" : ""));
+        } else if (const std::optional<std::string> why = ValueRefusal(draft, it->first, it->second, refusals.codePage)) {
             refusals.add(*why);
         }
         ++it;
@@ -320,6 +349,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_CTYPE, "");
     // A write past the file-size limit fails with EFBIG and is reported, instead of ending us.
     std::signal(SIGXFSZ, SIG_IGN);
+    CheckStandardOutputAtExit(kTool, kRefused);
     const Options o = ParseOptions(argc, argv);
     const CodePageText codePage(o.codePage != 0 ? o.codePage : CodePageOfEnvironment());
     if (o.list)
@@ -346,7 +376,7 @@ int main(int argc, char** argv)
     ApplyOptions(o, draft, refusals);
     if (!refusals.errors.empty()) {
         for (const std::string& error : refusals.errors)
-            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+            ReportError(kTool, error);
         return kRefused;
     }
 
@@ -367,13 +397,13 @@ int main(int argc, char** argv)
     const auto write = [&](std::FILE* stream) { return WriteResponseChoice(choice, stream); };
     if (!o.output) {
         if (!write(stdout)) {
-            std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(errno));
+            ReportError(kTool, std::string("standard output: ") + std::strerror(errno));
             return kRefused;
         }
         return kDone;
     }
     if (const std::optional<std::string> failure = WriteOutputFile(*o.output, o.force, write)) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, failure->c_str());
+        ReportError(kTool, *failure);
         return kRefused;
     }
     return kDone;

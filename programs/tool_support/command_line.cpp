@@ -2,10 +2,14 @@
 
 #include "core/base/code_page.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <getopt.h>
+#include <stdio_ext.h>
+#include <unistd.h>
 
 void UsageError(const ToolName& tool, const std::string& what)
 {
@@ -33,4 +37,39 @@ void PrintVersion(const ToolName& tool)
 {
     std::printf("%s %s\n", tool.program, tool.version);
     std::exit(0);
+}
+
+namespace {
+
+// What the exit handler needs; set once, before anything is written.
+const ToolName* g_checkedTool = nullptr;
+int g_outputFailureStatus = 1;
+
+void CloseStandardOutput()
+{
+    // A closed descriptor that nothing was written to is no failure (gnulib's close_stream rule);
+    // a stream that erred, or bytes that could not be flushed, are.
+    const bool pending = __fpending(stdout) != 0;
+    const bool erred = std::ferror(stdout) != 0;
+    const bool failed = std::fclose(stdout) != 0;
+    const int error = errno;
+    if (!erred && (!failed || (!pending && error == EBADF)))
+        return;
+    std::fprintf(stderr, "%s: error: standard output: %s\n", g_checkedTool->program,
+                 failed ? std::strerror(error) : "write error");
+    _exit(g_outputFailureStatus);
+}
+
+}  // namespace
+
+void CheckStandardOutputAtExit(const ToolName& tool, int failureStatus)
+{
+    g_checkedTool = &tool;
+    g_outputFailureStatus = failureStatus;
+    std::atexit(CloseStandardOutput);
+}
+
+void ReportError(const ToolName& tool, const std::string& text)
+{
+    std::fprintf(stderr, "%s: error: %s\n", tool.program, text.c_str());
 }

@@ -254,15 +254,29 @@ TEST(Checker, ExitStatusesAndOutputForms)
         {"a warning counted as an error", {"--warnings-as-errors", warned}, 1,
          warned + ":9:1: warning: the line ends with LF alone; a response file ends its lines with CR LF\n", ""},
         {"a file that cannot be read", {good, directory.file("missing.rsp")}, 2, "",
-         "qv7resp-check: " + directory.file("missing.rsp") + ": No such file or directory\n"},
+         "qv7resp-check: error: " + directory.file("missing.rsp") + ": No such file or directory\n"},
+        {"a file with an error and one that cannot be read", {bad, directory.file("missing.rsp")}, 2,
+         bad + ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4\n",
+         "qv7resp-check: error: " + directory.file("missing.rsp") + ": No such file or directory\n"},
+        {"a limit of problems", {"--max-problems=1", bad, bad}, 1,
+         bad + ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4\n" + bad +
+             ":9:1: error: too many problems: the check stopped after 1 (--max-problems=N sets the limit, 0 lifts it)\n" + bad +
+             ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4\n" + bad +
+             ":9:1: error: too many problems: the check stopped after 1 (--max-problems=N sets the limit, 0 lifts it)\n",
+         ""},
+        {"a limit that is no number", {"--max-problems=many", good}, 2, "", "qv7resp-check: invalid --max-problems 'many'"},
         {"an unknown option", {"--colour", good}, 2, "", "qv7resp-check: unknown option '--colour'\n"},
         {"a code page it does not know", {"--code-page=1252", good}, 2, "", "qv7resp-check: invalid code page '1252'"},
         {"no file", {}, 2, "", "qv7resp-check: no file to check\n"},
         {"JSON", {"--format=json", bad}, 1,
          "{\n  \"problems\": [\n    {\n      \"column\": 13,\n      \"file\": \"" + bad +
              "\",\n      \"keyword\": \"DIAGLEVEL\",\n      \"line\": 9,\n      \"message\": \"the value \\\"9\\\" of DIAGLEVEL is out of its range 0 - 4\",\n"
-             "      \"severity\": \"error\"\n    }\n  ]\n}\n",
+             "      \"severity\": \"error\"\n    }\n  ],\n  \"unreadable\": []\n}\n",
          ""},
+        {"JSON with a file that cannot be read", {"--format=json", directory.file("missing.rsp")}, 2,
+         "{\n  \"problems\": [],\n  \"unreadable\": [\n    {\n      \"file\": \"" + directory.file("missing.rsp") +
+             "\",\n      \"reason\": \"No such file or directory\"\n    }\n  ]\n}\n",
+         "qv7resp-check: error: "},
     };
     for (const RunCase& c : cases) {
         std::vector<std::string> argv = {QV7RESP_CHECK};

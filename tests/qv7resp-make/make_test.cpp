@@ -90,26 +90,26 @@ TEST(Make, CommandLines)
         {"the catalogue's editions", {"--list", "editions"}, 0, "Helm Kit\tOXM QV7 Helm Kit for Korvo\n"},
         {"an edition's components", {"--list", "components", "Client Kit"}, 0, "Chart Studio\nManuals\n"},
         {"an edition's keywords", {"--list", "keywords", "Helm Kit"}, 0, "KPQSQLRTYPE\tCS, RR, or UR\n"},
-        {"an unknown edition", {"-e", "Harbour"}, 1, "qv7resp-make: unknown edition 'Harbour'; see --list editions\n"},
+        {"an unknown edition", {"-e", "Harbour"}, 1, "qv7resp-make: error: unknown edition 'Harbour'; did you mean 'Harbor'?\n"},
         {"a component of another edition", {"-e", "Helm Kit", "-c", "Load Gauge"}, 1,
-         "qv7resp-make: 'Load Gauge' is not a component of Helm Kit; see --list components 'Helm Kit'\n"},
-        {"an unknown keyword", {"-e", "Solo", "-s", "DIAGLEVL=1"}, 1, "qv7resp-make: unknown keyword 'DIAGLEVL'; see --list keywords 'Solo'\n"},
-        {"a keyword of another edition", {"-e", "Solo", "-s", "DFT_ACCOUNT_STR=X"}, 1, "qv7resp-make: DFT_ACCOUNT_STR does not apply to Solo\n"},
+         "qv7resp-make: error: 'Load Gauge' is not a component of Helm Kit; see --list components 'Helm Kit'\n"},
+        {"an unknown keyword", {"-e", "Solo", "-s", "DIAGLEVL=1"}, 1, "qv7resp-make: error: unknown keyword 'DIAGLEVL'; did you mean 'DIAGLEVEL'?\n"},
+        {"a keyword of another edition", {"-e", "Solo", "-s", "DFT_ACCOUNT_STR=X"}, 1, "qv7resp-make: error: DFT_ACCOUNT_STR does not apply to Solo\n"},
         {"every refused value, and nothing written",
          {"-e", "Harbor", "-s", "DIAGLEVEL=5", "-s", "CPUSPEED=nan", "-s", "NNAME=ABCDEFGHI", "-s", "IPX_SOCKET=XYZ1", "-s",
           "MAXAGENTS=10", "-s", "MAXCAGENTS=11", "-s", "QV7COMM=TCPIP,TCPIP"},
          1,
-         "qv7resp-make: the value \"nan\" of CPUSPEED is out of its range -1 or 1e-10 - 1\n"
-         "qv7resp-make: the value \"5\" of DIAGLEVEL is out of its range 0 - 4\n"
-         "qv7resp-make: the value \"XYZ1\" of IPX_SOCKET is out of its range 0000 - FFFF\n"
-         "qv7resp-make: the value \"11\" of MAXCAGENTS is out of its range -1, 1 - MAXAGENTS\n"
-         "qv7resp-make: the value \"ABCDEFGHI\" of NNAME is out of its range char(8)\n"
-         "qv7resp-make: the value \"TCPIP,TCPIP\" of QV7COMM is out of its range APPC, IPXSPX, NETBIOS, NPIPE, TCPIP\n"},
-        {"a value with spaces around it", {"-e", "Solo", "-s", "NNAME= X"}, 1, "qv7resp-make: the value of NNAME begins or ends with a space\n"},
+         "qv7resp-make: error: the value \"nan\" of CPUSPEED is out of its range -1 or 1e-10 - 1\n"
+         "qv7resp-make: error: the value \"5\" of DIAGLEVEL is out of its range 0 - 4\n"
+         "qv7resp-make: error: the value \"XYZ1\" of IPX_SOCKET is out of its range 0000 - FFFF\n"
+         "qv7resp-make: error: the value \"11\" of MAXCAGENTS is out of its range -1, 1 - MAXAGENTS\n"
+         "qv7resp-make: error: the value \"ABCDEFGHI\" of NNAME is out of its range char(8)\n"
+         "qv7resp-make: error: the value \"TCPIP,TCPIP\" of QV7COMM is out of its range APPC, IPXSPX, NETBIOS, NPIPE, TCPIP\n"},
+        {"a value with spaces around it", {"-e", "Solo", "-s", "NNAME= X"}, 1, "qv7resp-make: error: the value of NNAME begins or ends with a space\n"},
         {"a directory the dialog refuses", {"-e", "Solo", "-d", "B:\\X"}, 1,
-         "qv7resp-make: invalid install directory 'B:\\X': drives A and B cannot be install drives\n"},
+         "qv7resp-make: error: invalid install directory 'B:\\X': drives A and B cannot be install drives\n"},
         {"text the code page cannot hold", {"-e", "Solo", "-d", "C:\\\xE8\xA1\xA8"}, 1,
-         "qv7resp-make: the directory 'C:\\\xE8\xA1\xA8' cannot be written in code page 437\n"},
+         "qv7resp-make: error: the directory 'C:\\\xE8\xA1\xA8' cannot be written in code page 437\n"},
         {"no edition", {"-c", "Manuals"}, 2, "qv7resp-make: no edition: give --edition or --from\nTry 'qv7resp-make --help' for more information.\n"},
         {"a bad option word", {"-e", "Solo", "--cfgupdate", "sometimes"}, 2,
          "qv7resp-make: invalid --cfgupdate 'sometimes': use auto or manual\nTry 'qv7resp-make --help' for more information.\n"},
@@ -147,8 +147,8 @@ TEST(Make, ReopensAFile)
     const Made refused = Make({"--from", harbor, "-e", "Helm Kit"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.error,
-              "qv7resp-make: the component 'Load Gauge' is not offered by Helm Kit (give --drop-inapplicable to drop it)\n"
-              "qv7resp-make: QV7COMM does not apply to Helm Kit (give --drop-inapplicable to drop it)\n");
+              "qv7resp-make: error: the component 'Load Gauge' is not offered by Helm Kit (give --drop-inapplicable to drop it)\n"
+              "qv7resp-make: error: QV7COMM does not apply to Helm Kit (give --drop-inapplicable to drop it)\n");
     EXPECT_EQ(refused.output, "");
 
     const Made dropped = Make({"--from", harbor, "-e", "Helm Kit", "--drop-inapplicable"});
@@ -182,7 +182,7 @@ TEST(Make, AFailedWriteLeavesNothingHalfDone)
     chmod(existing.c_str(), 0640);
 
     // Over a file it may replace, the permissions stay.
-    EXPECT_EQ(Make({"-e", "Solo", "-o", existing}).error, "qv7resp-make: " + existing + ": the file exists; give --force to replace it\n");
+    EXPECT_EQ(Make({"-e", "Solo", "-o", existing}).error, "qv7resp-make: error: " + existing + ": the file exists; give --force to replace it\n");
     EXPECT_EQ(ReadFile(existing), "before");
     EXPECT_EQ(Make({"-e", "Solo", "-o", existing, "--force"}).status, 0);
     EXPECT_EQ(ModeOf(existing) & 07777, 0640u);
@@ -194,16 +194,16 @@ TEST(Make, AFailedWriteLeavesNothingHalfDone)
     limited.fileSizeLimit = 500;
     const Made overLimit = Make({"-e", "Harbor", "-o", existing, "--force"}, limited);
     EXPECT_EQ(overLimit.status, 1);
-    EXPECT_EQ(overLimit.error, "qv7resp-make: " + existing + ": File too large\n");
+    EXPECT_EQ(overLimit.error, "qv7resp-make: error: " + existing + ": File too large\n");
     EXPECT_EQ(ReadFile(existing), "before");
 
     // A folder, and a FIFO nobody reads.
     const std::string locked = directory.file("locked");
     mkdir(locked.c_str(), 0555);
-    EXPECT_EQ(Make({"-e", "Solo", "-o", locked, "--force"}).error, "qv7resp-make: " + locked + ": Is a directory\n");
+    EXPECT_EQ(Make({"-e", "Solo", "-o", locked, "--force"}).error, "qv7resp-make: error: " + locked + ": Is a directory\n");
     const std::string fifo = directory.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(Make({"-e", "Solo", "-o", fifo, "--force"}).error, "qv7resp-make: " + fifo + ": a FIFO that no program is reading\n");
+    EXPECT_EQ(Make({"-e", "Solo", "-o", fifo, "--force"}).error, "qv7resp-make: error: " + fifo + ": a FIFO that no program is reading\n");
     EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
 
     // Nothing but the files made here is left: no temporary file.
@@ -229,7 +229,7 @@ TEST(Make, ADirectoryItMayNotWriteInIsReported)
     const Made readOnly = Make({"-e", "Solo", "-o", locked + "/new.rsp"}, ordinary);
 
     EXPECT_EQ(readOnly.status, 1);
-    EXPECT_EQ(readOnly.error, "qv7resp-make: " + locked + "/new.rsp: Permission denied\n");
+    EXPECT_EQ(readOnly.error, "qv7resp-make: error: " + locked + "/new.rsp: Permission denied\n");
     EXPECT_TRUE(std::filesystem::is_empty(locked)) << "something was left in the directory";
 }
 
@@ -242,7 +242,7 @@ TEST(Make, AFullDeviceIsWrittenInPlaceAndStaysADevice)
         GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
     const Made made = Make({"-e", "Harbor", "-o", full, "--force"});
     EXPECT_EQ(made.status, 1);
-    EXPECT_EQ(made.error, "qv7resp-make: " + full + ": No space left on device\n");
+    EXPECT_EQ(made.error, "qv7resp-make: error: " + full + ": No space left on device\n");
     EXPECT_TRUE(S_ISCHR(ModeOf(full)));
 }
 

@@ -25,3 +25,11 @@ ULONG CodePageOption(const ToolName& tool, const char* text);
 
 // Prints "PROGRAM VERSION" on standard output and exits with 0.
 [[noreturn]] void PrintVersion(const ToolName& tool);
+
+// Makes the program check its standard output when it exits, whichever way it exits, as the GNU
+// tools do: a failed write or close is reported on standard error ("PROGRAM: error: standard
+// output: REASON") and the program ends with `failureStatus` instead of what it would have.
+void CheckStandardOutputAtExit(const ToolName& tool, int failureStatus);
+
+// Prints "PROGRAM: error: TEXT" on standard error.
+void ReportError(const ToolName& tool, const std::string& text);

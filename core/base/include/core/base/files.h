@@ -11,6 +11,7 @@
 // errno on failure.
 int OpenWithoutWaiting(const char* path, int flags, mode_t mode);
 
-// Reads `fd` to its end in pieces of a fixed size, handing each to `take` as it arrives, so that
-// nothing the size of the file is ever held. Answers 0, or the errno of the read that failed.
-int ReadInPieces(int fd, const std::function<void(const char* bytes, std::size_t size)>& take);
+// Reads `fd` in pieces of a fixed size, handing each to `take` as it arrives, so that nothing the
+// size of the file is ever held, until the end or until `take` answers false. Answers 0, or the
+// errno of the read that failed.
+int ReadInPieces(int fd, const std::function<bool(const char* bytes, std::size_t size)>& take);

@@ -21,9 +21,10 @@ std::vector<std::string> EditionShortNames(ULONG keywordBits);
 // The names of the components whose componentBit is in `componentMask`, in catalogue order.
 std::vector<std::string> ComponentNames(ULONG componentMask);
 
-// The edition whose short or long name is `name`.
+// The edition whose short or long name is `name`, without regard to the case of A to Z.
 std::optional<ULONG> FindEdition(const std::string& name);
-// The componentBit of the component named `name`, when edition row `edition` offers it.
+// The componentBit of the component named `name` (A to Z in either case), when edition row
+// `edition` offers it.
 std::optional<ULONG> FindComponent(const std::string& name, ULONG edition);
 // The row of KeywordCatalog named `name`.
 std::optional<std::size_t> FindKeyword(const std::string& name);

@@ -36,6 +36,12 @@ public:
 
     explicit ResponseChecker(ULONG codePage, AssignmentListener listener = {});
 
+    // Stops the check once `limit` problems are found (0: never), as compilers stop after a limit
+    // of errors, so that what is kept never grows with the file: later bytes are ignored, and
+    // finish() answers those problems without the checks that need the whole file.
+    void setProblemLimit(std::size_t limit) { problemLimit_ = limit; }
+    bool stopped() const { return stopped_; }
+
     void feed(const char* bytes, std::size_t size);
     std::vector<Diagnostic> finish();
 
@@ -62,6 +68,8 @@ private:
 
     CodePageText codePage_;
     AssignmentListener listener_;
+    std::size_t problemLimit_ = 0;
+    bool stopped_ = false;
     std::string line_;
     std::size_t lineNumber_ = 1;
     bool overlong_ = false;

@@ -2,6 +2,7 @@
 // and the filled-in values, each checked by the checker's rules.
 #pragma once
 
+#include "core/base/code_page_text.h"
 #include "core/base/types.h"
 #include "core/check/response_checker.h"
 
@@ -38,7 +39,14 @@ class DraftReader {
 public:
     explicit DraftReader(ULONG codePage);
 
-    void feed(const char* bytes, std::size_t size) { checker_.feed(bytes, size); }
+    static constexpr std::size_t kDraftProblemLimit = 100;
+
+    // Answers false once the file is known to be refused, when reading further is of no use.
+    bool feed(const char* bytes, std::size_t size)
+    {
+        checker_.feed(bytes, size);
+        return !checker_.stopped();
+    }
     ReadBack finish();
 
 private:
@@ -46,6 +54,8 @@ private:
     ResponseChecker checker_;
 };
 
-// Why a value is refused for keyword row `row`, measured against the draft's MAXAGENTS; nothing
-// when it is accepted. Whether the keyword applies to the edition is the caller's question.
-std::optional<std::string> ValueRefusal(const Draft& draft, std::size_t row, const std::string& value);
+// Why a value, bytes of `codePage`, is refused for keyword row `row`: bytes a response file cannot
+// hold, a space at either end, or a value out of range, measured against the draft's MAXAGENTS.
+// Nothing when it is accepted. Whether the keyword applies to the edition is the caller's question.
+std::optional<std::string> ValueRefusal(const Draft& draft, std::size_t row, const std::string& value,
+                                        const CodePageText& codePage);
