@@ -118,6 +118,18 @@ TEST(Make, CommandLines)
         {"an unknown option", {"--colour"}, 2, "qv7resp-make: unknown option '--colour'\nTry 'qv7resp-make --help' for more information.\n"},
         {"help", {"--help"}, 0, "Usage: qv7resp-make [OPTION]...\n"},
         {"version", {"--version"}, 0, "qv7resp-make 1.0\n"},
+        {"names in any case", {"-e", "helm KIT", "-c", "MANUALS"}, 0, "COMP              = Manuals\r\n"},
+        {"a misspelt component", {"-e", "Solo", "-c", "Manuls"}, 1,
+         "qv7resp-make: error: 'Manuls' is not a component of Solo; did you mean 'Manuals'?\n"},
+        {"a name too far from any", {"-e", "Sextant"}, 1, "qv7resp-make: error: unknown edition 'Sextant'; see --list editions\n"},
+        {"a setting without '='", {"-e", "Solo", "-s", "DIAGLEVEL"}, 2,
+         "qv7resp-make: invalid --set 'DIAGLEVEL': use KEYWORD=VALUE\nTry 'qv7resp-make --help' for more information.\n"},
+        {"a control character in a value", {"-e", "Solo", "-s", "QV7OPTIONS=a\x01" "b"}, 1,
+         "qv7resp-make: error: the value of QV7OPTIONS cannot be written: the control character 0x01 is not text\n"},
+        {"an escape in the directory", {"-e", "Solo", "-d", "D:\\a\x1B" "b"}, 1,
+         "qv7resp-make: error: invalid install directory 'D:\\a\x1B" "b': the control character 0x1B is not text\n"},
+        {"an explicit keyword the edition lacks", {"-e", "Helm Kit", "-s", "MAXAGENTS=10", "--drop-inapplicable"}, 1,
+         "qv7resp-make: error: MAXAGENTS does not apply to Helm Kit\n"},
     };
     for (const CommandCase& c : cases) {
         const Made made = Make(c.arguments);
@@ -283,4 +295,81 @@ TEST(Make, DoubleByteDirectoriesAreReadInTheirCodePage)
         const ChildResult checked = RunChild({QV7RESP_CHECK, "--code-page", c.codePage, file}, {});
         EXPECT_EQ(checked.exitStatus, 0) << c.name << ": " << checked.standardOutput;
     }
+}
+
+// The generator accepts a value exactly when the checker passes the file written with it, and
+// re-opens that file: every control byte, some printable ones and characters outside ASCII, in a
+// value and in the directory, in a single-byte and a double-byte code page.
+TEST(Make, AcceptsExactlyWhatTheCheckerPasses)
+{
+    std::vector<std::string> middles = {"~", "=", "*", "<", "\t", "\xC3\xA9", "\xE8\x83\xBD", "\xF0\x9F\x98\x80"};
+    for (int byte = 1; byte < 0x20; ++byte)
+        middles.emplace_back(1, static_cast<char>(byte));
+    middles.emplace_back("\x7F");
+    TemporaryDirectory directory;
+    const std::string file = directory.file("made.rsp");
+    for (const char* codePage : {"437", "932"}) {
+        for (const std::string& middle : middles) {
+            for (const bool inDirectory : {false, true}) {
+                std::remove(file.c_str());
+                const std::string text = "a" + middle + "b";
+                std::vector<std::string> arguments = {"--code-page", codePage, "-e", "Harbor", "-o", file};
+                if (inDirectory)
+                    arguments.insert(arguments.end(), {"-d", "D:\\" + text});
+                else
+                    arguments.insert(arguments.end(), {"-s", "QV7OPTIONS=" + text});
+                const Made made = Make(arguments);
+                const ChildResult checked = RunChild({QV7RESP_CHECK, "--code-page", codePage, file}, {});
+                const std::string row = std::string(codePage) + ", 0x" + std::to_string(static_cast<unsigned char>(middle[0])) +
+                                        (inDirectory ? " in the directory" : " in a value");
+                if (made.status != 0) {
+                    EXPECT_NE(made.error.find("error: "), std::string::npos) << row;
+                    continue;
+                }
+                EXPECT_EQ(checked.exitStatus, 0) << row << ": " << checked.standardOutput;
+                EXPECT_EQ(Make({"--code-page", codePage, "--from", file}).status, 0) << row;
+            }
+        }
+    }
+}
+
+// Both tools report a standard output they could not write, and fail.
+TEST(Make, AnOutputThatCannotBeWrittenIsReported)
+{
+    struct OutputCase {
+        const char* name;
+        std::string command;
+        int status;
+    };
+    const std::string make = QV7RESP_MAKE;
+    const std::string check = QV7RESP_CHECK;
+    const OutputCase cases[] = {
+        {"help to a full device", make + " --help >/dev/full", 1},
+        {"version to a closed output", make + " --version >&-", 1},
+        {"a list to a full device", make + " --list editions >/dev/full", 1},
+        {"a preview to a full device", make + " -e Solo >/dev/full", 1},
+        {"the checker's help to a full device", check + " --help >/dev/full", 2},
+        {"the checker's version to a closed output", check + " --version >&-", 2},
+        {"the checker's report to a full device", "printf 'X = 1\\r\\n' | " + check + " - >/dev/full", 2},
+    };
+    for (const OutputCase& c : cases) {
+        const ChildResult result = RunChild({"/bin/sh", "-c", c.command}, {});
+        EXPECT_EQ(result.exitStatus, c.status) << c.name;
+        EXPECT_NE(result.standardError.find("error: standard output: "), std::string::npos) << c.name << ": " << result.standardError;
+    }
+}
+
+// What the checker keeps does not grow with the input: endless random bytes, in an address
+// space far smaller than they would fill, are checked to the limit of problems and left.
+TEST(Make, TheCheckerStopsEndlessInputWithinASmallAddressSpace)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+    const std::string command =
+        "ulimit -v 65536; cat /dev/urandom | " + std::string(QV7RESP_CHECK) + " --code-page 932 - | tail -1";
+    const ChildResult result = RunChild({"/bin/bash", "-c", "set -o pipefail; " + command}, {});
+    EXPECT_EQ(result.exitStatus, 1) << result.standardError;
+    EXPECT_NE(result.standardOutput.find("too many problems: the check stopped after 200"), std::string::npos) << result.standardOutput;
+#endif
 }
