@@ -373,3 +373,89 @@ TEST(Make, TheCheckerStopsEndlessInputWithinASmallAddressSpace)
     EXPECT_NE(result.standardOutput.find("too many problems: the check stopped after 200"), std::string::npos) << result.standardOutput;
 #endif
 }
+
+namespace {
+
+std::size_t LeftoverTemporaryFiles(const std::string& folder)
+{
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += entry.path().filename().string().rfind(".qv7resp-", 0) == 0 ? 1 : 0;
+    return count;
+}
+
+std::string Shell(const std::string& command)
+{
+    return RunChild({"/bin/bash", "-c", command}, {}).standardOutput;
+}
+
+}  // namespace
+
+// Two copies writing one new name at once: exactly one writes it, the other says it exists.
+TEST(Make, OfTwoCopiesWritingOneNewNameExactlyOneSucceeds)
+{
+    TemporaryDirectory directory;
+    const std::string make = QV7RESP_MAKE;
+    const std::string target = directory.file("race.rsp");
+    for (int round = 0; round < 20; ++round) {
+        std::remove(target.c_str());
+        const std::string successes = Shell("for e in Solo Harbor; do ( '" + make + "' -e $e -o '" + target +
+                                            "' 2>/dev/null && echo ok ) & done; wait");
+        EXPECT_EQ(successes, "ok\n") << "round " << round;
+        EXPECT_EQ(LeftoverTemporaryFiles(directory.path()), 0u) << "round " << round;
+    }
+}
+
+// A signal that ends the program while it writes never leaves its temporary file behind, and a
+// name as long as the file system allows is written whole.
+TEST(Make, EndingSignalsAndLongNamesLeaveNoTemporaryFile)
+{
+    TemporaryDirectory directory;
+    const std::string make = QV7RESP_MAKE;
+    const std::string target = directory.file("signalled.rsp");
+    for (const char* signal : {"TERM", "INT", "HUP"}) {
+        Shell("for i in $(seq 40); do '" + make + "' --force -e Harbor -o '" + target + "' & sleep 0.00$((i % 5)); kill -" +
+              signal + " $! 2>/dev/null; wait; done");
+        EXPECT_EQ(LeftoverTemporaryFiles(directory.path()), 0u) << "SIG" << signal;
+    }
+    const std::string longest = directory.file(std::string(251, 'n') + ".rsp");
+    EXPECT_EQ(Make({"-e", "Solo", "-o", longest}).status, 0);
+}
+
+// A link planted by another user in a folder everyone may write to is not followed; the file of
+// another user that we replace keeps its owner and group.
+TEST(Make, ALinkPlantedByAnotherUserIsNotFollowed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "planting a link of another user needs root";
+    TemporaryDirectory directory;
+    chmod(directory.path().c_str(), 0755);
+    const std::string shared = directory.file("shared");
+    const std::string secret = directory.file("secret");
+    mkdir(shared.c_str(), 0700);
+    chmod(shared.c_str(), 01777);
+    mkdir(secret.c_str(), 0700);
+    const std::string victim = secret + "/victim";
+    std::ofstream(victim) << "victim";
+    const std::string planted = shared + "/resp.rsp";
+    ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+
+    const Made refused = Make({"--force", "-e", "Solo", "-o", planted});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.error, "qv7resp-make: error: " + planted + ": a link in a folder others may write to, owned by someone else; not followed\n");
+    EXPECT_EQ(ReadFile(victim), "victim");
+
+    ASSERT_EQ(lchown(planted.c_str(), 0, 0), 0);
+    EXPECT_EQ(Make({"--force", "-e", "Solo", "-o", planted}).status, 0) << "a link of our own is followed";
+    EXPECT_NE(ReadFile(victim), "victim");
+
+    const std::string theirs = shared + "/theirs.rsp";
+    std::ofstream(theirs) << "theirs";
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(Make({"--force", "-e", "Solo", "-o", theirs}).status, 0);
+    struct stat status {};
+    ASSERT_EQ(stat(theirs.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+}
