@@ -57,13 +57,19 @@ std::optional<std::size_t> ConvertAsciiOnly(std::string_view in, std::string& ou
 }
 
 // ASCII is the same in every code page and needs no converter.
-std::string ConvertWith(iconv_t converter, std::string_view bytes, bool sourceIsUtf8, bool* exact)
+template <typename Converter>
+std::string ConvertWith(Converter converterOf, std::string_view bytes, bool sourceIsUtf8, bool* exact)
 {
     std::string converted;
     std::optional<std::size_t> failure;
-    if (IsAscii(bytes))
+    if (IsAscii(bytes)) {
         converted.assign(bytes);
-    else if (converter == kNoConverter)
+        if (exact != nullptr)
+            *exact = true;
+        return converted;
+    }
+    const iconv_t converter = converterOf();
+    if (converter == kNoConverter)
         failure = ConvertAsciiOnly(bytes, converted);
     else
         failure = Convert(converter, bytes, converted, sourceIsUtf8);
@@ -93,29 +99,40 @@ std::optional<std::string> ConvertText(PCSZ from, PCSZ to, std::string_view text
 }
 
 CodePageText::CodePageText(ULONG codePage)
-    : codePage_(codePage),
-      leadBytes_(LeadByteRangesOf(codePage)),
-      toUtf8_(iconv_open("UTF-8", CodePageCharset(codePage))),
-      fromUtf8_(iconv_open(CodePageCharset(codePage), "UTF-8"))
+    : codePage_(codePage), leadBytes_(LeadByteRangesOf(codePage))
 {
 }
 
 CodePageText::~CodePageText()
 {
-    if (toUtf8_ != kNoConverter)
-        iconv_close(toUtf8_);
-    if (fromUtf8_ != kNoConverter)
-        iconv_close(fromUtf8_);
+    for (const std::optional<iconv_t>& converter : {toUtf8_, fromUtf8_}) {
+        if (converter && *converter != kNoConverter)
+            iconv_close(*converter);
+    }
+}
+
+iconv_t CodePageText::converterToUtf8() const
+{
+    if (!toUtf8_)
+        toUtf8_ = iconv_open("UTF-8", CodePageCharset(codePage_));
+    return *toUtf8_;
+}
+
+iconv_t CodePageText::converterFromUtf8() const
+{
+    if (!fromUtf8_)
+        fromUtf8_ = iconv_open(CodePageCharset(codePage_), "UTF-8");
+    return *fromUtf8_;
 }
 
 std::string CodePageText::toUtf8(std::string_view bytes, bool* exact) const
 {
-    return ConvertWith(toUtf8_, bytes, false, exact);
+    return ConvertWith([this] { return converterToUtf8(); }, bytes, false, exact);
 }
 
 std::string CodePageText::fromUtf8(std::string_view utf8, bool* exact) const
 {
-    return ConvertWith(fromUtf8_, utf8, true, exact);
+    return ConvertWith([this] { return converterFromUtf8(); }, utf8, true, exact);
 }
 
 std::optional<std::size_t> CodePageText::firstNonText(std::string_view bytes) const
@@ -123,5 +140,6 @@ std::optional<std::size_t> CodePageText::firstNonText(std::string_view bytes) co
     if (IsAscii(bytes))
         return std::nullopt;
     std::string ignored;
-    return toUtf8_ == kNoConverter ? ConvertAsciiOnly(bytes, ignored) : Convert(toUtf8_, bytes, ignored, false);
+    const iconv_t converter = converterToUtf8();
+    return converter == kNoConverter ? ConvertAsciiOnly(bytes, ignored) : Convert(converter, bytes, ignored, false);
 }

@@ -18,8 +18,9 @@ bool IsAscii(std::string_view bytes);
 // no text of `from`, has no form in `to`, or the C library knows no such conversion.
 std::optional<std::string> ConvertText(PCSZ from, PCSZ to, std::string_view text);
 
-// The conversions of one code page, opened once (opening costs far more than a conversion) and
-// closed with the object. Whoever works in a code page holds one and hands it to what needs it.
+// The conversions of one code page, opened once, on the first text outside ASCII (opening costs
+// far more than a conversion, and ASCII needs none), and closed with the object. Whoever works in
+// a code page holds one and hands it to what needs it.
 class CodePageText {
 public:
     explicit CodePageText(ULONG codePage);
@@ -44,8 +45,11 @@ public:
     std::optional<std::size_t> firstNonText(std::string_view bytes) const;
 
 private:
+    iconv_t converterToUtf8() const;
+    iconv_t converterFromUtf8() const;
+
     ULONG codePage_;
     LeadByteRanges leadBytes_;
-    iconv_t toUtf8_;
-    iconv_t fromUtf8_;
+    mutable std::optional<iconv_t> toUtf8_;
+    mutable std::optional<iconv_t> fromUtf8_;
 };
