@@ -58,10 +58,12 @@ void PrintUsage()
 {
     std::printf(
         "Usage: %s [OPTION]...\n"
-        "Write an OXM QV7 response file, as the qv7resp dialog does, from the command line.\n"
+        "Write an OXM QV7 response file from the command line, as the qv7resp dialog\n"
+        "does.\n"
         "\n"
         "The choice:\n"
-        "  -e, --edition=NAME         the edition, by short or long name (see --list editions)\n"
+        "  -e, --edition=NAME         the edition, by short or long name\n"
+        "                             (see --list editions)\n"
         "  -c, --component=NAME       a component to install; repeat for more\n"
         "  -d, --directory=PATH       the install directory (default C:\\ROZAVA)\n"
         "      --no-directory         write no FILE line\n"
@@ -73,7 +75,7 @@ void PrintUsage()
         "                             edition lacks, with a warning\n"
         "\n"
         "Output:\n"
-        "  -o, --output=FILE          write FILE (else standard output); never a partial file\n"
+        "  -o, --output=FILE          write FILE (else standard output), never in part\n"
         "      --force                replace an existing FILE, keeping its permissions\n"
         "      --code-page=CP         write in code page 437, 932, 936, 949 or 950\n"
         "                             instead of the one the locale gives\n"
@@ -83,8 +85,8 @@ void PrintUsage()
         "  -h, --help                 show this help and exit\n"
         "  -V, --version              show the version and exit\n"
         "\n"
-        "Exit status: 0 on success, 1 when the choice or a value is refused or the write fails,\n"
-        "2 for a usage error.\n",
+        "Exit status: 0 on success, 1 when the choice or a value is refused or the\n"
+        "write fails, 2 for a usage error or an earlier file that cannot be read.\n",
         kProgram);
 }
 

@@ -128,6 +128,7 @@ TEST(Make, CommandLines)
          "qv7resp-make: error: the value of QV7OPTIONS cannot be written: the control character 0x01 is not text\n"},
         {"an escape in the directory", {"-e", "Solo", "-d", "D:\\a\x1B" "b"}, 1,
          "qv7resp-make: error: invalid install directory 'D:\\a\x1B" "b': the control character 0x1B is not text\n"},
+        {"an earlier file that cannot be read", {"--from", "/"}, 2, "qv7resp-make: error: /: Is a directory\n"},
         {"an explicit keyword the edition lacks", {"-e", "Helm Kit", "-s", "MAXAGENTS=10", "--drop-inapplicable"}, 1,
          "qv7resp-make: error: MAXAGENTS does not apply to Helm Kit\n"},
     };
@@ -294,6 +295,9 @@ TEST(Make, DoubleByteDirectoriesAreReadInTheirCodePage)
 
         const ChildResult checked = RunChild({QV7RESP_CHECK, "--code-page", c.codePage, file}, {});
         EXPECT_EQ(checked.exitStatus, 0) << c.name << ": " << checked.standardOutput;
+        const Made again = Make({"--code-page", c.codePage, "--from", file});
+        EXPECT_EQ(again.status, 0) << c.name << ": " << again.error;
+        EXPECT_EQ(again.output, ReadFile(file)) << c.name;
     }
 }
 
@@ -458,4 +462,16 @@ TEST(Make, ALinkPlantedByAnotherUserIsNotFollowed)
     ASSERT_EQ(stat(theirs.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, 65534u);
     EXPECT_EQ(status.st_gid, 65534u);
+}
+
+// Both tools' help fits a terminal of 80 columns.
+TEST(Make, HelpFitsEightyColumns)
+{
+    for (const char* program : {QV7RESP_MAKE, QV7RESP_CHECK}) {
+        const ChildResult help = RunChild({program, "--help"}, {});
+        EXPECT_EQ(help.exitStatus, 0) << program;
+        std::size_t start = 0;
+        for (std::size_t end; (end = help.standardOutput.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 80u) << program << ": " << help.standardOutput.substr(start, end - start);
+    }
 }
