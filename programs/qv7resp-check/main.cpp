@@ -23,7 +23,6 @@
 namespace {
 
 constexpr ToolName kTool = {"qv7resp-check", "1.0"};
-const char* const kProgram = kTool.program;
 
 enum ExitStatus { kClean = 0, kProblems = 1, kTrouble = 2 };
 
@@ -60,7 +59,7 @@ void PrintUsage()
                 "\n"
                 "Exit status: 0 when no file has an error, 1 when one has,\n"
                 "2 for a usage error or a file that cannot be read.\n",
-                kProgram, kDefaultProblemLimit);
+                kTool.program, kDefaultProblemLimit);
 }
 
 std::size_t ProblemLimitOption(const char* text)

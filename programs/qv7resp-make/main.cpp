@@ -33,7 +33,6 @@
 namespace {
 
 constexpr ToolName kTool = {"qv7resp-make", "1.0"};
-const char* const kProgram = kTool.program;
 
 enum ExitStatus { kDone = 0, kRefused = 1, kUsage = 2 };
 
@@ -87,7 +86,7 @@ void PrintUsage()
         "\n"
         "Exit status: 0 on success, 1 when the choice or a value is refused or the\n"
         "write fails, 2 for a usage error or an earlier file that cannot be read.\n",
-        kProgram);
+        kTool.program);
 }
 
 bool ParseWord(const char* text, const char* yes, const char* no, const char* option)
@@ -180,7 +179,7 @@ struct Refusals {
 
 void Warn(const std::string& codePageText, const CodePageText& codePage)
 {
-    std::fprintf(stderr, "%s: warning: %s\n", kProgram, CodePageToLocale(codePageText, codePage).c_str());
+    std::fprintf(stderr, "%s: warning: %s\n", kTool.program, CodePageToLocale(codePageText, codePage).c_str());
 }
 
 std::optional<std::string> InCodePage(const std::string& localeText, const char* what, Refusals& refusals)

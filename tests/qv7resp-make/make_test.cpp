@@ -323,13 +323,13 @@ TEST(Make, AcceptsExactlyWhatTheCheckerPasses)
                 else
                     arguments.insert(arguments.end(), {"-s", "QV7OPTIONS=" + text});
                 const Made made = Make(arguments);
-                const ChildResult checked = RunChild({QV7RESP_CHECK, "--code-page", codePage, file}, {});
                 const std::string row = std::string(codePage) + ", 0x" + std::to_string(static_cast<unsigned char>(middle[0])) +
                                         (inDirectory ? " in the directory" : " in a value");
                 if (made.status != 0) {
                     EXPECT_NE(made.error.find("error: "), std::string::npos) << row;
                     continue;
                 }
+                const ChildResult checked = RunChild({QV7RESP_CHECK, "--code-page", codePage, file}, {});
                 EXPECT_EQ(checked.exitStatus, 0) << row << ": " << checked.standardOutput;
                 EXPECT_EQ(Make({"--code-page", codePage, "--from", file}).status, 0) << row;
             }
