@@ -39,9 +39,11 @@ struct AnchorState {
     int queues = 0;
 };
 
+// Never destroyed, for the reason the window registry is not: the application ends in
+// WinTerminate, not in a static destructor that may run after the toolkit's own.
 AnchorState& State()
 {
-    static AnchorState state;
+    static AnchorState& state = *new AnchorState;
     return state;
 }
 
@@ -76,6 +78,24 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     if (type == QtFatalMsg)
         ExitWithoutDisplay();
     g_heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
+}
+
+// The toolkit ends the process with exit(1) when its connection to the display breaks (the X
+// server went away, an ssh session dropped), after a warning of its own; the static destructors
+// that exit() runs then meet widgets whose display is gone. Nothing can be shown or asked without
+// a display, and no save is under way (saves run on this thread, between events): the program
+// ends at once, with one line that says why.
+QtMessageHandler g_nextMessageHandler = nullptr;
+
+void EndWhenTheDisplayGoes(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QLatin1String("The X11 connection broke"))) {
+        std::fprintf(stderr, "%s: the display went away\n", program_invocation_short_name);
+        std::fflush(stderr);
+        _exit(1);
+    }
+    if (g_nextMessageHandler != nullptr)
+        g_nextMessageHandler(type, context, text);
 }
 
 // The program keeps no state between runs and writes no file but the ones it is asked to. The
@@ -125,6 +145,7 @@ HAB WinInitialize(ULONG /*flOptions*/)
     korvo::AnchorState& state = korvo::State();
     if (state.initialisations++ == 0 && QApplication::instance() == nullptr) {
         state.application = korvo::StartApplication(state.argc, state.argv);
+        korvo::g_nextMessageHandler = qInstallMessageHandler(korvo::EndWhenTheDisplayGoes);
         korvo::KeepNoSettings();
         korvo::InstallComboBoxAccessibility();
         // The desktop finds the program's entry and icon by its name, once installed.
@@ -151,6 +172,7 @@ BOOL WinTerminate(HAB hab)
     state.queue.reset();
     state.queues = 0;
     state.application.reset();
+    qInstallMessageHandler(korvo::g_nextMessageHandler);
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "korvo/files.h"
 
 #include "core/base/files.h"
+#include "core/base/output_file.h"
 #include "korvo/code_page.h"
 
 #include <cerrno>
@@ -64,6 +65,26 @@ FILE* KorvoOpenFile(PCSZ name, PCSZ mode)
         errno = error;
     }
     return stream;
+}
+
+BOOL KorvoWriteWholeFile(PCSZ name, const void* bytes, ULONG size)
+{
+    const std::optional<std::string> path = FileSystemName(name);
+    if (!path)
+        return FALSE;
+    const auto write = [&](std::FILE* stream) { return size == 0 || std::fwrite(bytes, size, 1, stream) == 1; };
+    const std::optional<OutputFailure> failure = WriteOutputFile(*path, ExistingFile::ReplaceWritable, write);
+    if (!failure)
+        return TRUE;
+    using Reason = OutputFailure::Reason;
+    switch (failure->reason) {
+    case Reason::System: errno = failure->error; break;
+    case Reason::Exists: errno = EEXIST; break;
+    case Reason::PlantedLink: errno = EACCES; break;  // as the kernel's own rule answers
+    case Reason::FifoWithoutReader: errno = ENXIO; break;
+    case Reason::NotAFile: errno = EINVAL; break;
+    }
+    return FALSE;
 }
 
 int KorvoQueryFile(PCSZ name, struct stat* status)

@@ -13,9 +13,12 @@ struct Registry {
     HWND nextHandle = HWND_DESKTOP + 1;
 };
 
+// Never destroyed: WinTerminate destroys every window while the toolkit lives. A process that
+// ends through exit() from inside the toolkit, with windows still open, must not delete their
+// widgets after the toolkit's own statics are gone.
 Registry& TheRegistry()
 {
-    static Registry registry;
+    static Registry& registry = *new Registry;
     return registry;
 }
 

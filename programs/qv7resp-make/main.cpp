@@ -2,6 +2,7 @@
 #include "core/base/code_page.h"
 #include "core/base/code_page_text.h"
 #include "core/base/files.h"
+#include "core/base/output_file.h"
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/nearest_name.h"
@@ -12,7 +13,7 @@
 #include "core/rules/install_directory_rules.h"
 #include "core/rules/text_rules.h"
 #include "locale_text.h"
-#include "output_file.h"
+#include "output_failure_text.h"
 #include "tool_support/command_line.h"
 
 #include <cerrno>
@@ -403,8 +404,9 @@ int main(int argc, char** argv)
         }
         return kDone;
     }
-    if (const std::optional<std::string> failure = WriteOutputFile(*o.output, o.force, write)) {
-        ReportError(kTool, *failure);
+    const ExistingFile existing = o.force ? ExistingFile::Replace : ExistingFile::Keep;
+    if (const std::optional<OutputFailure> failure = WriteOutputFile(*o.output, existing, write)) {
+        ReportError(kTool, *o.output + ": " + DescribeOutputFailure(*failure));
         return kRefused;
     }
     return kDone;

@@ -9,6 +9,7 @@
 #include "korvo/messages.h"
 #include "korvo/windows.h"
 #include "modal_answers.h"
+#include "private_display.h"
 #include "qv7resp/globals.h"
 #include "core/resources/qv7resp.h"
 #include "temporary_directory.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -33,8 +35,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -500,6 +505,18 @@ TEST(ProgramInChild, DISABLED_SavesTheDefaultChoiceAndLeaves)
         std::printf("box: %s\n", box.text.c_str());
 }
 
+// The boxes that child printed, in order.
+std::vector<std::string> BoxesShown(const std::string& output)
+{
+    std::vector<std::string> boxes;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("box: ", 0) == 0)
+            boxes.push_back(line.substr(5));
+    }
+    return boxes;
+}
+
 ChildResult SaveInChild(const std::string& path, ChildOptions options)
 {
     options.set.emplace_back("QV7RESP_TEST_SAVE_PATH", path);
@@ -520,6 +537,141 @@ TEST(Program, AFileSizeLimitIsReportedOnceAndTheProgramLivesOn)
     EXPECT_EQ(result.standardOutput.find("box: "), result.standardOutput.rfind("box: ")) << result.standardOutput;
     EXPECT_NE(result.standardOutput.find("box: QVR0002E: Error saving file " + path + ". Try a different name.\n"), std::string::npos)
         << result.standardOutput;
+    EXPECT_TRUE(std::filesystem::is_empty(directory.path())) << "a partial or temporary file was left";
+}
+
+// A save that fails leaves what was there before: the old file byte for byte, no new or temporary
+// file; a device is written in place, as it cannot be replaced.
+TEST(Program, AFailedSaveKeepsTheOldFileAndLeavesNothingElse)
+{
+    TemporaryDirectory directory;
+    const std::string old = std::string(370, 'x') + "\r\nold\r\n";
+    const std::string path = directory.file("existing.rsp");
+    const std::string device = directory.file("full");
+    struct FailureCase {
+        const char* name;
+        std::string path;
+        std::optional<rlim_t> fileSizeLimit;
+    };
+    const FailureCase cases[] = {
+        {"an existing file, over the file-size limit", path, 700},
+        {"a device that takes nothing", device, std::nullopt},
+    };
+    {
+        std::ofstream(path, std::ios::binary) << old;
+        ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    }
+    // A device node of our own with the numbers of the full device; making one needs the right to.
+    const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    for (const FailureCase& c : cases) {
+        if (c.path == device && !haveDevice) {
+            std::printf("skipped: %s (no device node can be made here)\n", c.name);
+            continue;
+        }
+        ChildOptions options;
+        options.fileSizeLimit = c.fileSizeLimit;
+
+        const ChildResult result = SaveInChild(c.path, options);
+
+        ASSERT_TRUE(result.exited) << c.name << ": ended by signal " << result.signal;
+        EXPECT_EQ(result.exitStatus, 0) << c.name << ": the dialog did not live on\n" << result.standardOutput << result.standardError;
+        EXPECT_EQ(BoxesShown(result.standardOutput),
+                  (std::vector<std::string>{"QVR0004E: Do you want to overwrite the file?",
+                                            "QVR0002E: Error saving file " + c.path + ". Try a different name."}))
+            << c.name;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+            left.push_back(entry.path().string());
+        std::sort(left.begin(), left.end());
+        const std::vector<std::string> made = haveDevice ? std::vector<std::string>{path, device} : std::vector<std::string>{path};
+        EXPECT_EQ(left, made) << c.name;
+    }
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(ReadFile(path), old) << "the old file was changed";
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    if (haveDevice) {
+        ASSERT_EQ(lstat(device.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << "the device was replaced by a file";
+    }
+}
+
+// The program saving as the user asked (QV7RESP_TEST_SAVE_PATH, when set) and leaving the Save As
+// dialog or the overwrite question open: once it is, the file QV7RESP_TEST_READY is made, for the
+// test that started it to take its display away.
+TEST(ProgramInChild, DISABLED_WaitsInASaveForItsDisplayToGo)
+{
+    ASSERT_TRUE(InChildProcess()) << "runs only as a child of another test";
+    const char* ready = std::getenv("QV7RESP_TEST_READY");
+    ASSERT_NE(ready, nullptr);
+    const char* path = std::getenv("QV7RESP_TEST_SAVE_PATH");
+    std::optional<FileDialogAnswerer> files;
+    if (path != nullptr)
+        files.emplace(std::vector<FileDialogAnswer>{{FileDialogAnswer::Kind::Choose, path}});
+
+    // The click posts the command, whose modal window then runs its own loop: the watch fires there.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != nullptr && (path == nullptr || !files->offered().empty()))
+            std::fclose(std::fopen(ready, "w"));
+    });
+    watch.start(10);
+    RunProgram([&](HWND dialog) {
+        WinSendDlgItemMsg(dialog, ID_SAVE, BM_CLICK, MPVOID, MPVOID);
+        static_cast<void>(QTest::qWaitFor([&] { return false; }, 20000));
+    });
+    ADD_FAILURE() << "the program ran on without its display";
+}
+
+// The display going away under the program (its X server killed, an ssh session dropped) ends it
+// with one line and the status 1, whatever it shows: no abort, no core, no sanitizer report, and
+// the file it was asked about untouched.
+TEST(Program, WhenItsDisplayGoesAwayItSaysSoInOneLineAndExitsWithStatusOne)
+{
+    TemporaryDirectory directory;
+    const std::string runtime = directory.file("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    const std::string existing = directory.file("existing.rsp");
+    std::ofstream(existing, std::ios::binary) << "keep me";
+    const std::string ready = directory.file("ready");
+    struct LossCase {
+        const char* name;
+        bool inChild;      // the test body above, else the program itself with the dialog idle
+        const char* path;  // the name the Save As dialog is answered with, else it stays open
+    };
+    const LossCase cases[] = {
+        {"the dialog idle", false, nullptr},
+        {"the Save As dialog open", true, nullptr},
+        {"the overwrite question up", true, existing.c_str()},
+    };
+    for (const LossCase& c : cases) {
+        PrivateDisplay display;
+        ASSERT_FALSE(display.name().empty()) << display.error();
+        std::remove(ready.c_str());
+        ChildOptions options;
+        options.deadlineSeconds = 30;
+        options.set = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtime}};
+        options.unset = {"WAYLAND_DISPLAY"};
+        if (c.inChild)
+            options.set.emplace_back("QV7RESP_TEST_READY", ready);
+        if (c.path != nullptr)
+            options.set.emplace_back("QV7RESP_TEST_SAVE_PATH", c.path);
+        bool shown = false;
+        options.whileRunning = [&] {
+            shown = QTest::qWaitFor([&] { return c.inChild ? access(ready.c_str(), F_OK) == 0 : display.showsWindow(kTitle); }, 20000);
+            display.kill();
+        };
+
+        const ChildResult result = c.inChild ? RunTestCaseInChild("ProgramInChild.DISABLED_WaitsInASaveForItsDisplayToGo", options)
+                                             : RunChild({QV7RESP_PROGRAM}, options);
+
+        EXPECT_TRUE(shown) << c.name << ": the program never got that far\n" << result.standardOutput << result.standardError;
+        EXPECT_TRUE(result.exited) << c.name << ": ended by signal " << result.signal;
+        EXPECT_EQ(result.exitStatus, 1) << c.name;
+        const std::string program = c.inChild ? "qv7resp_tests" : "qv7resp";
+        EXPECT_EQ(result.standardError, program + ": the display went away\n") << c.name;
+        EXPECT_EQ(ReadFile(existing), "keep me") << c.name;
+    }
 }
 
 TEST(Program, ASaveLeavesNothingInTheUsersHomeOrSettings)

@@ -117,6 +117,8 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
         return result;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.deadlineSeconds);
+    if (options.whileRunning)
+        options.whileRunning();
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {

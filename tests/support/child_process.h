@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,8 @@ struct ChildOptions {
     int deadlineSeconds = 60;                              // then the child is killed
     bool asOrdinaryUser = false;                           // when this process is root, the child
                                                            // runs as nobody, whom permissions bind
+    std::function<void()> whileRunning;                    // runs here once the child has started;
+                                                           // the child is waited for after it
 };
 
 struct ChildResult {

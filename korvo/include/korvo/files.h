@@ -16,6 +16,15 @@
 // form (EILSEQ). Other opens behave as fopen's.
 FILE* KorvoOpenFile(PCSZ name, PCSZ mode);
 
+// Makes `bytes` (`size` of them) the content of the file `name`, as writing them through
+// KorvoOpenFile(name, "w") would, with what the user may rely on of that open: a link is followed
+// (but not a link planted by another user in a folder everyone may write to), a file we may not
+// write is not replaced, a replaced file keeps its mode and, where permitted, its owner and group,
+// a new one gets the umask's mode, and a device or FIFO is written in place. A file, new or old,
+// is put in place only once all of it is on the disk: on any failure the old file keeps every
+// byte, and no new or temporary file is left. TRUE on success, else FALSE with errno set.
+BOOL KorvoWriteWholeFile(PCSZ name, const void* bytes, ULONG size);
+
 // As stat.
 int KorvoQueryFile(PCSZ name, struct stat* status);
 

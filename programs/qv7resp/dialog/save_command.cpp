@@ -17,6 +17,10 @@ namespace {
 
 constexpr int kTitleSize = 100;
 
+// Room for the largest response file, the largest edition with every component and the longest
+// install directory (under 3,300 bytes), with a margin.
+constexpr int kMostResponseBytes = 8192;
+
 enum class Existing { None, Directory, File };
 
 // What the chosen name is now. A name that cannot be queried counts as one that does not exist:
@@ -78,15 +82,21 @@ void SaveResponseFile(HWND hwndDlg)
     if (!ChooseFileToWrite(hwndDlg))
         return;
 
-    FILE* stream = KorvoOpenFile(g_savePath, "w");
+    // The whole file is made before the disk is touched, so that the disk gets all of it or
+    // nothing: an old file is replaced only by a complete new one. A file too large for the
+    // buffer fails its write, which the writer reports.
+    char content[kMostResponseBytes];
+    FILE* stream = fmemopen(content, sizeof content, "w");
     if (stream == nullptr) {
         ReportSaveError();
         return;
     }
     WriteResponseFile(hwndDlg, stream);
-    // Closing can still fail (the last bytes go out only now on some file systems). The writer
-    // forgets the path once it has reported a failure, so a failure is never reported twice.
-    if (std::fclose(stream) != 0 && g_savePath[0] != '\0')
+    const long size = std::ftell(stream);
+    std::fclose(stream);
+    // The writer forgets the path once it has reported a failure, so a failure is never
+    // reported twice.
+    if (g_savePath[0] != '\0' && (size < 0 || !KorvoWriteWholeFile(g_savePath, content, static_cast<ULONG>(size))))
         ReportSaveError();
     g_savePath[0] = '\0';
 }

@@ -8,6 +8,7 @@
 // user cancelled or no dialog could be shown.
 BOOL PromptForFileName(HWND hwndDlg);
 
-// Runs the whole Save command for the main dialog `hwndDlg`. Every attempt that reaches the open
-// ends with g_savePath empty; a failure to open, write or close the file is reported once.
+// Runs the whole Save command for the main dialog `hwndDlg`. Every attempt that reaches the write
+// ends with g_savePath empty; a failure to write the file is reported once, and leaves an old file
+// as it was and no new one.
 void SaveResponseFile(HWND hwndDlg);

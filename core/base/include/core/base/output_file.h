@@ -1,0 +1,43 @@
+// Putting a file on the disk so that a failure never leaves a partial file behind.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+// What becomes of a file that is already at the path written to.
+enum class ExistingFile {
+    Keep,             // the write fails, even for a file that appears while it runs
+    Replace,          // replaced whatever its permissions, as mv replaces a file
+    ReplaceWritable,  // replaced only when we may write to it, as an open for writing requires
+};
+
+// Why a write failed.
+struct OutputFailure {
+    enum class Reason {
+        System,             // `error` tells
+        Exists,             // a file is there, and it is to be kept
+        PlantedLink,        // a link that the protected-symlinks rule forbids following
+        FifoWithoutReader,  // no program reads the FIFO, so a write would wait for ever
+        NotAFile,           // neither a regular file, a device nor a FIFO
+    };
+    Reason reason = Reason::System;
+    int error = 0;  // the errno, for Reason::System
+};
+
+// Writes what `write` puts into its stream (answering false on a failed write) to `path`.
+//
+// A new file, or an existing regular file that may be replaced, is written to a temporary file in
+// the same folder, flushed, synced and closed with every result checked, then put in place and the
+// folder synced: a failure, or a signal that ends the program, removes the temporary file and
+// leaves the target as it was. A new file gets the umask's mode; a replaced one keeps its
+// permission bits, and its owner and group where we may set them. A link is followed to the file
+// it names (made there when there is none yet), except a link in a sticky folder that everyone
+// may write to that is owned neither by us nor by the folder's owner (the kernel's
+// protected-symlinks rule). Where the new file cannot be made beside the old one (a folder we may
+// not write to) but the old file itself may be written, it is written in place, as an open for
+// writing would. A device or FIFO is written in place too (a FIFO that no program reads is a
+// failure, never a wait); a directory or any other kind of file is refused.
+std::optional<OutputFailure> WriteOutputFile(const std::string& path, ExistingFile existing,
+                                             const std::function<bool(std::FILE*)>& write);

@@ -1,0 +1,288 @@
+#include "core/base/output_file.h"
+
+#include "core/base/files.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <variant>
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Writer = std::function<bool(std::FILE*)>;
+
+OutputFailure Failure(int error)
+{
+    return {OutputFailure::Reason::System, error};
+}
+
+OutputFailure Failure(OutputFailure::Reason reason)
+{
+    return {reason, 0};
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The signals that end a program from outside are held while a temporary file exists, so that
+// one arriving meanwhile takes effect only once the file is renamed or removed: no temporary file
+// is ever left behind.
+class HeldEndingSignals {
+public:
+    HeldEndingSignals()
+    {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+            sigaddset(&ending, signal);
+        sigprocmask(SIG_BLOCK, &ending, &previous_);
+    }
+    ~HeldEndingSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    HeldEndingSignals(const HeldEndingSignals&) = delete;
+    HeldEndingSignals& operator=(const HeldEndingSignals&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// Writes through a stream that owns `fd`, and closes it; answers the error, or 0.
+int WriteAndClose(int fd, bool sync, const Writer& write)
+{
+    std::FILE* stream = fdopen(fd, "w");
+    if (stream == nullptr) {
+        const int error = errno;
+        close(fd);
+        return error;
+    }
+    errno = 0;
+    int error = 0;
+    if (!write(stream))
+        error = errno != 0 ? errno : EIO;
+    else if (sync && fsync(fileno(stream)) != 0)
+        error = errno;
+    if (std::fclose(stream) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+// The folder's entry for the new name is on the disk too, not only the file's bytes.
+void SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// What the new file takes from the one it replaces. A new file takes no mode: it is made with
+// 0666, from which the umask (or the folder's default ACL) takes what the user wants taken, as
+// for any file a program makes.
+struct Inherited {
+    std::optional<mode_t> mode;
+    std::optional<std::pair<uid_t, gid_t>> owner;
+};
+
+// Makes a file of a new name of the form `<folder>/.qv7resp-XXXXXX` and opens it for writing,
+// with `mode` as open(2) takes it; answers the descriptor, or -1 with errno.
+int MakeTemporaryFile(const std::string& folder, mode_t mode, std::string& name)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return -1;
+        name = folder + "/.qv7resp-";
+        for (const unsigned char byte : random)
+            name += kLetters[byte % (sizeof kLetters - 1)];
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the new file the owner and group of the old one, or the group alone where only that is
+// permitted (a group of ours); where neither is, the file stays ours.
+int TakeOwner(int fd, const std::pair<uid_t, gid_t>& owner)
+{
+    if (fchown(fd, owner.first, owner.second) == 0)
+        return 0;
+    if (errno != EPERM)
+        return errno;
+    if (fchown(fd, static_cast<uid_t>(-1), owner.second) == 0 || errno == EPERM)
+        return 0;
+    return errno;
+}
+
+// The temporary file could not be made beside the target, and the answer is to write in place.
+struct NoRoomBeside {};
+
+// Writes a complete temporary file beside `target` and puts it in place: over it with rename(),
+// or, when `replace` is false, with link(), which fails rather than replace a file that appeared
+// meanwhile. The temporary name is short, so that it fits wherever the target's name does.
+std::variant<std::monostate, OutputFailure, NoRoomBeside> PutInPlace(const std::string& target, bool replace, bool inPlaceIfNoRoom,
+                                                                      const Inherited& from, const Writer& write)
+{
+    const HeldEndingSignals held;
+    const std::string folder = FolderOf(target);
+    // A file that takes a mode is made readable by us alone until it has that mode.
+    std::string temporary;
+    const int fd = MakeTemporaryFile(folder, from.mode ? 0600 : 0666, temporary);
+    if (fd < 0) {
+        if (inPlaceIfNoRoom && (errno == EACCES || errno == EPERM))
+            return NoRoomBeside{};
+        return Failure(errno);
+    }
+    const auto fail = [&](int error) {
+        unlink(temporary.c_str());
+        return Failure(error);
+    };
+    // The owner first: a change of owner clears the set-id bits that the mode then restores.
+    if (from.owner) {
+        if (const int error = TakeOwner(fd, *from.owner); error != 0) {
+            close(fd);
+            return fail(error);
+        }
+    }
+    if (from.mode && fchmod(fd, *from.mode) != 0) {
+        const int error = errno;
+        close(fd);
+        return fail(error);
+    }
+    if (const int error = WriteAndClose(fd, true, write); error != 0)
+        return fail(error);
+    if (replace) {
+        if (rename(temporary.c_str(), target.c_str()) != 0)
+            return fail(errno);
+    } else {
+        if (link(temporary.c_str(), target.c_str()) != 0) {
+            const int error = errno;
+            unlink(temporary.c_str());
+            return error == EEXIST ? Failure(OutputFailure::Reason::Exists) : Failure(error);
+        }
+        unlink(temporary.c_str());
+    }
+    SyncFolder(folder);
+    return std::monostate{};
+}
+
+std::optional<OutputFailure> WriteInPlace(const std::string& path, bool fifo, const Writer& write)
+{
+    // O_TRUNC empties a regular file as an open for writing does; a device or FIFO ignores it.
+    const int fd = OpenWithoutWaiting(path.c_str(), O_WRONLY | O_TRUNC, 0);
+    if (fd < 0) {
+        if (fifo && errno == ENXIO)
+            return Failure(OutputFailure::Reason::FifoWithoutReader);
+        return Failure(errno);
+    }
+    if (const int error = WriteAndClose(fd, false, write); error != 0)
+        return Failure(error);
+    return std::nullopt;
+}
+
+std::optional<OutputFailure> Outcome(const std::variant<std::monostate, OutputFailure, NoRoomBeside>& put)
+{
+    if (const auto* failure = std::get_if<OutputFailure>(&put))
+        return *failure;
+    return std::nullopt;
+}
+
+// Whether the kernel's protected-symlinks rule lets us follow the link `path`: in a sticky folder
+// that everyone may write to, only a link of our own or of the folder's owner; elsewhere, any.
+bool MayFollowLink(const std::string& path, const struct stat& link)
+{
+    struct stat folder {};
+    if (stat(FolderOf(path).c_str(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
+bool MayWrite(const std::string& path)
+{
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The links a path may pass through before it is taken for a loop, as the kernel counts them.
+constexpr int kMostLinks = 40;
+
+std::optional<OutputFailure> WriteThroughLinks(const std::string& path, ExistingFile existing, const Writer& write, int links);
+
+std::optional<OutputFailure> FollowLinkToNewFile(const std::string& path, ExistingFile existing, const Writer& write, int links)
+{
+    if (links >= kMostLinks)
+        return Failure(ELOOP);
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length < 0)
+        return Failure(errno);
+    if (static_cast<std::size_t>(length) == target.size())
+        return Failure(ENAMETOOLONG);
+    target.resize(static_cast<std::size_t>(length));
+    if (target.empty() || target.front() != '/')
+        target = FolderOf(path) + "/" + target;
+    return WriteThroughLinks(target, existing, write, links + 1);
+}
+
+std::optional<OutputFailure> WriteThroughLinks(const std::string& path, ExistingFile existing, const Writer& write, int links)
+{
+    struct stat link {};
+    const bool exists = lstat(path.c_str(), &link) == 0;
+    if (!exists && errno != ENOENT)
+        return Failure(errno);
+    if (exists && S_ISLNK(link.st_mode) && !MayFollowLink(path, link))
+        return Failure(OutputFailure::Reason::PlantedLink);
+
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT)
+            return Failure(errno);
+        // A link to a file that does not exist yet makes that file, as an open for writing does.
+        if (exists)
+            return FollowLinkToNewFile(path, existing, write, links);
+        // A file that appears meanwhile is replaced only when replacing was asked for.
+        const bool replace = existing != ExistingFile::Keep;
+        return Outcome(PutInPlace(path, replace, false, {}, write));
+    }
+    if (existing == ExistingFile::Keep)
+        return Failure(OutputFailure::Reason::Exists);
+    if (S_ISDIR(status.st_mode))
+        return Failure(EISDIR);
+    if (existing == ExistingFile::ReplaceWritable && !MayWrite(path))
+        return Failure(errno);
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode))
+        return WriteInPlace(path, S_ISFIFO(status.st_mode), write);
+    if (!S_ISREG(status.st_mode))
+        return Failure(OutputFailure::Reason::NotAFile);
+    // A link is replaced at the file it names, so that the link stays a link.
+    std::unique_ptr<char, decltype(&std::free)> target(realpath(path.c_str(), nullptr), &std::free);
+    if (target == nullptr)
+        return Failure(errno);
+    const auto put = PutInPlace(target.get(), true, MayWrite(target.get()),
+                                {static_cast<mode_t>(status.st_mode & 07777), std::make_pair(status.st_uid, status.st_gid)}, write);
+    if (std::holds_alternative<NoRoomBeside>(put))
+        return WriteInPlace(target.get(), false, write);
+    return Outcome(put);
+}
+
+}  // namespace
+
+std::optional<OutputFailure> WriteOutputFile(const std::string& path, ExistingFile existing, const Writer& write)
+{
+    return WriteThroughLinks(path, existing, write, 0);
+}
