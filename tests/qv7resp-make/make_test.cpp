@@ -244,6 +244,39 @@ TEST(Make, ADirectoryItMayNotWriteInIsReported)
     EXPECT_EQ(readOnly.status, 1);
     EXPECT_EQ(readOnly.error, "qv7resp-make: error: " + locked + "/new.rsp: Permission denied\n");
     EXPECT_TRUE(std::filesystem::is_empty(locked)) << "something was left in the directory";
+
+    // A file in it that we may write is written in place, as no new file can be put beside it;
+    // one we may not write stays as it was.
+    const std::string ours = locked + "/ours.rsp";
+    const std::string theirs = locked + "/theirs.rsp";
+    std::ofstream(ours) << "before";
+    std::ofstream(theirs) << "before";
+    ASSERT_EQ(chown(ours.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(theirs.c_str(), 0644), 0);
+
+    EXPECT_EQ(Make({"-e", "Solo", "-o", ours, "--force"}, ordinary).status, 0);
+    EXPECT_EQ(Make({"-e", "Solo", "-o", theirs, "--force"}, ordinary).error, "qv7resp-make: error: " + theirs + ": Permission denied\n");
+
+    EXPECT_EQ(ReadFile(ours).substr(0, 26), "* OXM QV7 for Korvo - Solo");
+    EXPECT_EQ(ReadFile(theirs), "before");
+}
+
+// A link to a file not made yet makes that file and stays a link, as an open for writing would;
+// a loop of links is reported.
+TEST(Make, ALinkToAFileNotMadeYetMakesIt)
+{
+    TemporaryDirectory directory;
+    const std::string link = directory.file("answer.rsp");
+    ASSERT_EQ(mkdir(directory.file("files").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("files/answer.rsp", link.c_str()), 0);
+    const std::string loop = directory.file("loop.rsp");
+    ASSERT_EQ(symlink("loop.rsp", loop.c_str()), 0);
+
+    EXPECT_EQ(Make({"-e", "Solo", "-o", link}).status, 0);
+    EXPECT_EQ(Make({"-e", "Solo", "-o", loop}).error, "qv7resp-make: error: " + loop + ": Too many levels of symbolic links\n");
+
+    EXPECT_TRUE(S_ISLNK(ModeOf(link)));
+    EXPECT_EQ(ReadFile(directory.file("files/answer.rsp")).substr(0, 26), "* OXM QV7 for Korvo - Solo");
 }
 
 TEST(Make, AFullDeviceIsWrittenInPlaceAndStaysADevice)
@@ -406,6 +439,24 @@ TEST(Make, OfTwoCopiesWritingOneNewNameExactlyOneSucceeds)
         const std::string successes = Shell("for e in Solo Harbor; do ( '" + make + "' -e $e -o '" + target +
                                             "' 2>/dev/null && echo ok ) & done; wait");
         EXPECT_EQ(successes, "ok\n") << "round " << round;
+        EXPECT_EQ(LeftoverTemporaryFiles(directory.path()), 0u) << "round " << round;
+    }
+}
+
+// Copies replacing one file at once leave it whole: the content of one of them, never a mix.
+TEST(Make, CopiesReplacingOneFileAtOnceLeaveOneWholeFile)
+{
+    TemporaryDirectory directory;
+    const std::string make = QV7RESP_MAKE;
+    const std::vector<std::string> editions = {"Solo", "Harbor", "Relay Hub"};
+    std::vector<std::string> wholes;
+    for (const std::string& edition : editions)
+        wholes.push_back(Make({"-e", edition}).output);
+    const std::string target = directory.file("shared.rsp");
+    for (int round = 0; round < 20; ++round) {
+        Shell("for e in Solo Harbor 'Relay Hub'; do '" + make + "' --force -e \"$e\" -o '" + target + "' & done; wait");
+        const std::string content = ReadFile(target);
+        EXPECT_NE(std::find(wholes.begin(), wholes.end(), content), wholes.end()) << "round " << round << ": " << content;
         EXPECT_EQ(LeftoverTemporaryFiles(directory.path()), 0u) << "round " << round;
     }
 }
