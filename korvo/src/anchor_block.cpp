@@ -2,6 +2,7 @@
 
 #include "anchor_block.h"
 #include "combo_box_accessible.h"
+#include "lost_display.h"
 #include "posted_message.h"
 #include "window_registry.h"
 
@@ -80,24 +81,6 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     g_heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
 }
 
-// The toolkit ends the process with exit(1) when its connection to the display breaks (the X
-// server went away, an ssh session dropped), after a warning of its own; the static destructors
-// that exit() runs then meet widgets whose display is gone. Nothing can be shown or asked without
-// a display, and no save is under way (saves run on this thread, between events): the program
-// ends at once, with one line that says why.
-QtMessageHandler g_nextMessageHandler = nullptr;
-
-void EndWhenTheDisplayGoes(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (text.startsWith(QLatin1String("The X11 connection broke"))) {
-        std::fprintf(stderr, "%s: the display went away\n", program_invocation_short_name);
-        std::fflush(stderr);
-        _exit(1);
-    }
-    if (g_nextMessageHandler != nullptr)
-        g_nextMessageHandler(type, context, text);
-}
-
 // The program keeps no state between runs and writes no file but the ones it is asked to. The
 // toolkit's file dialog stores its history in the user's settings whenever it closes; the user's
 // settings are sent where no file can be made, even by root, so nothing is written (or read).
@@ -145,7 +128,7 @@ HAB WinInitialize(ULONG /*flOptions*/)
     korvo::AnchorState& state = korvo::State();
     if (state.initialisations++ == 0 && QApplication::instance() == nullptr) {
         state.application = korvo::StartApplication(state.argc, state.argv);
-        korvo::g_nextMessageHandler = qInstallMessageHandler(korvo::EndWhenTheDisplayGoes);
+        korvo::EndWhenTheDisplayGoes();
         korvo::KeepNoSettings();
         korvo::InstallComboBoxAccessibility();
         // The desktop finds the program's entry and icon by its name, once installed.
@@ -172,7 +155,7 @@ BOOL WinTerminate(HAB hab)
     state.queue.reset();
     state.queues = 0;
     state.application.reset();
-    qInstallMessageHandler(korvo::g_nextMessageHandler);
+    korvo::StopWatchingTheDisplay();
     return TRUE;
 }
 
