@@ -181,7 +181,8 @@ std::variant<std::monostate, OutputFailure, NoRoomBeside> PutInPlace(const std::
     return std::monostate{};
 }
 
-std::optional<OutputFailure> WriteInPlace(const std::string& path, bool fifo, const Writer& write)
+// Writes the file itself; `mode`, when given, is set before a byte is written.
+std::optional<OutputFailure> WriteInPlace(const std::string& path, bool fifo, const Writer& write, std::optional<mode_t> mode = std::nullopt)
 {
     // O_TRUNC empties a regular file as an open for writing does; a device or FIFO ignores it.
     const int fd = OpenWithoutWaiting(path.c_str(), O_WRONLY | O_TRUNC, 0);
@@ -189,6 +190,11 @@ std::optional<OutputFailure> WriteInPlace(const std::string& path, bool fifo, co
         if (fifo && errno == ENXIO)
             return Failure(OutputFailure::Reason::FifoWithoutReader);
         return Failure(errno);
+    }
+    if (mode && fchmod(fd, *mode) != 0) {
+        const int error = errno;
+        close(fd);
+        return Failure(error);
     }
     if (const int error = WriteAndClose(fd, false, write); error != 0)
         return Failure(error);
@@ -221,9 +227,11 @@ bool MayWrite(const std::string& path)
 // The links a path may pass through before it is taken for a loop, as the kernel counts them.
 constexpr int kMostLinks = 40;
 
-std::optional<OutputFailure> WriteThroughLinks(const std::string& path, ExistingFile existing, const Writer& write, int links);
+std::optional<OutputFailure> WriteThroughLinks(const std::string& path, ExistingFile existing, const Writer& write, Readers readers,
+                                               int links);
 
-std::optional<OutputFailure> FollowLinkToNewFile(const std::string& path, ExistingFile existing, const Writer& write, int links)
+std::optional<OutputFailure> FollowLinkToNewFile(const std::string& path, ExistingFile existing, const Writer& write, Readers readers,
+                                                 int links)
 {
     if (links >= kMostLinks)
         return Failure(ELOOP);
@@ -236,11 +244,13 @@ std::optional<OutputFailure> FollowLinkToNewFile(const std::string& path, Existi
     target.resize(static_cast<std::size_t>(length));
     if (target.empty() || target.front() != '/')
         target = FolderOf(path) + "/" + target;
-    return WriteThroughLinks(target, existing, write, links + 1);
+    return WriteThroughLinks(target, existing, write, readers, links + 1);
 }
 
-std::optional<OutputFailure> WriteThroughLinks(const std::string& path, ExistingFile existing, const Writer& write, int links)
+std::optional<OutputFailure> WriteThroughLinks(const std::string& path, ExistingFile existing, const Writer& write, Readers readers,
+                                               int links)
 {
+    constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
     struct stat link {};
     const bool exists = lstat(path.c_str(), &link) == 0;
     if (!exists && errno != ENOENT)
@@ -254,10 +264,11 @@ std::optional<OutputFailure> WriteThroughLinks(const std::string& path, Existing
             return Failure(errno);
         // A link to a file that does not exist yet makes that file, as an open for writing does.
         if (exists)
-            return FollowLinkToNewFile(path, existing, write, links);
+            return FollowLinkToNewFile(path, existing, write, readers, links);
         // A file that appears meanwhile is replaced only when replacing was asked for.
         const bool replace = existing != ExistingFile::Keep;
-        return Outcome(PutInPlace(path, replace, false, {}, write));
+        const Inherited fresh = readers == Readers::OwnerOnly ? Inherited{mode_t{0600}, std::nullopt} : Inherited{};
+        return Outcome(PutInPlace(path, replace, false, fresh, write));
     }
     if (existing == ExistingFile::Keep)
         return Failure(OutputFailure::Reason::Exists);
@@ -273,16 +284,16 @@ std::optional<OutputFailure> WriteThroughLinks(const std::string& path, Existing
     std::unique_ptr<char, decltype(&std::free)> target(realpath(path.c_str(), nullptr), &std::free);
     if (target == nullptr)
         return Failure(errno);
-    const auto put = PutInPlace(target.get(), true, MayWrite(target.get()),
-                                {static_cast<mode_t>(status.st_mode & 07777), std::make_pair(status.st_uid, status.st_gid)}, write);
+    const mode_t mode = (status.st_mode & 07777) & (readers == Readers::OwnerOnly ? ~kOthersBits : 07777);
+    const auto put = PutInPlace(target.get(), true, MayWrite(target.get()), {mode, std::make_pair(status.st_uid, status.st_gid)}, write);
     if (std::holds_alternative<NoRoomBeside>(put))
-        return WriteInPlace(target.get(), false, write);
+        return WriteInPlace(target.get(), false, write, mode == (status.st_mode & 07777) ? std::nullopt : std::optional<mode_t>(mode));
     return Outcome(put);
 }
 
 }  // namespace
 
-std::optional<OutputFailure> WriteOutputFile(const std::string& path, ExistingFile existing, const Writer& write)
+std::optional<OutputFailure> WriteOutputFile(const std::string& path, ExistingFile existing, const Writer& write, Readers readers)
 {
-    return WriteThroughLinks(path, existing, write, 0);
+    return WriteThroughLinks(path, existing, write, readers, 0);
 }

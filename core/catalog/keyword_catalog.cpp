@@ -1,6 +1,8 @@
 #include "core/catalog/keyword_catalog.h"
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -8,6 +10,9 @@ using enum RangeRule;
 using enum ValueKind;
 
 constexpr double kNoUpperBound = std::numeric_limits<double>::max();
+
+// The keywords whose values are secrets.
+constexpr std::string_view kSecretKeywords[] = {"ZARO_PASSWORD"};
 
 }  // namespace
 
@@ -96,4 +101,9 @@ const KeywordEntry KeywordCatalog[] = {
 bool AppliesToEdition(const KeywordEntry& entry, ULONG keywordBit)
 {
     return (static_cast<ULONG>(entry.editionMask) & keywordBit) != 0;
+}
+
+bool IsSecretKeyword(const KeywordEntry& entry)
+{
+    return std::find(std::begin(kSecretKeywords), std::end(kSecretKeywords), std::string_view(entry.name)) != std::end(kSecretKeywords);
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/text.h"
 #include "core/catalog/catalog_names.h"
+#include "core/check/exception_comment.h"
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/nearest_name.h"
 #include "core/catalog/product_catalog.h"
@@ -58,11 +59,11 @@ std::string ResponseChecker::quoted(std::string_view bytes) const
     return '"' + codePage_.toUtf8(bytes) + '"';
 }
 
-void ResponseChecker::report(std::size_t column, Severity severity, std::string_view keyword, std::string message)
+void ResponseChecker::report(std::size_t column, Severity severity, CheckRule rule, std::string_view keyword, std::string message)
 {
-    if (stopped_)
+    if (stopped_ || std::find(excepted_.begin(), excepted_.end(), rule) != excepted_.end())
         return;
-    diagnostics_.push_back({lineNumber_, column, severity, std::string(keyword), std::move(message)});
+    diagnostics_.push_back({lineNumber_, column, severity, rule, std::string(keyword), std::move(message), std::string(source_)});
     stopped_ = problemLimit_ != 0 && diagnostics_.size() >= problemLimit_;
 }
 
@@ -114,10 +115,13 @@ void ResponseChecker::endLine(bool bareLineFeed)
 {
     if (bareLineFeed && !firstBareLineFeed_)
         firstBareLineFeed_ = lineNumber_;
+    source_ = keepSourceLines_ && !overlong_ ? std::string_view(line_) : std::string_view();
     if (overlong_)
-        report(kLongestLine + 1, Severity::Error, "", "the line is longer than " + std::to_string(kLongestLine) + " bytes");
+        report(kLongestLine + 1, Severity::Error, CheckRule::LineLength, "", "the line is longer than " + std::to_string(kLongestLine) + " bytes");
     else
         checkLine(line_);
+    source_ = {};
+    excepted_.clear();
     line_.clear();
     overlong_ = false;
     ++lineNumber_;
@@ -127,7 +131,7 @@ bool ResponseChecker::checkBytes(std::string_view line)
 {
     const std::optional<TextFault> fault = FindTextFault(line, codePage_);
     if (fault)
-        report(fault->offset + 1, Severity::Error, "", fault->description);
+        report(fault->offset + 1, Severity::Error, CheckRule::NotText, "", fault->description);
     return !fault;
 }
 
@@ -136,7 +140,7 @@ void ResponseChecker::checkLine(std::string_view line)
     if (lineNumber_ == 1) {
         for (std::string_view mark : {std::string_view("\xEF\xBB\xBF"), std::string_view("\xFF\xFE"), std::string_view("\xFE\xFF")}) {
             if (line.substr(0, mark.size()) == mark) {
-                report(1, Severity::Error, "", "the file starts with a byte-order mark; a response file has none");
+                report(1, Severity::Error, CheckRule::ByteOrderMark, "", "the file starts with a byte-order mark; a response file has none");
                 return;
             }
         }
@@ -145,28 +149,61 @@ void ResponseChecker::checkLine(std::string_view line)
         return;
     if (line.find_first_not_of(' ') == std::string_view::npos)
         return;
-    if (line[0] == '*') {
-        if (lineNumber_ == 1) {
-            const std::string_view named = TrimTrailingSpaces(line.substr(std::min(line.find_first_not_of("* "), line.size())));
-            for (const ProductEntry* edition = ProductCatalog; edition->longNameId != 0; ++edition) {
-                if (named == CatalogText(edition->longNameId))
-                    firstLineEdition_ = std::string(named);
-            }
-        }
-        return;
-    }
+    if (line[0] == '*')
+        return readComment(line);
     const std::size_t equals = line.find('=');
     const std::string_view keyword = equals == std::string_view::npos ? std::string_view() : TrimTrailingSpaces(line.substr(0, equals));
     if (keyword.empty() || keyword.find(' ') != std::string_view::npos) {
-        report(1, Severity::Error, "", "expected KEYWORD = VALUE, a comment starting with '*', or an empty line");
+        report(1, Severity::Error, CheckRule::Syntax, "", "expected KEYWORD = VALUE, a comment starting with '*', or an empty line");
         return;
     }
     std::size_t valueStart = equals + 1;
     while (valueStart < line.size() && line[valueStart] == ' ')
         ++valueStart;
+    // The exception comments before this line apply to it.
+    excepted_ = std::move(pending_.rules);
     if (listener_)
-        listener_(keyword, line.substr(valueStart));
+        listener_(keyword, line.substr(valueStart), pending_.comments);
+    pending_ = {};
     checkAssignment(keyword, line.substr(valueStart), valueStart + 1);
+}
+
+void ResponseChecker::readComment(std::string_view line)
+{
+    if (lineNumber_ == 1) {
+        const std::string_view named = TrimTrailingSpaces(line.substr(std::min(line.find_first_not_of("* "), line.size())));
+        for (const ProductEntry* edition = ProductCatalog; edition->longNameId != 0; ++edition) {
+            if (named == CatalogText(edition->longNameId))
+                firstLineEdition_ = std::string(named);
+        }
+    }
+    const std::optional<ExceptionComment> exception = ReadExceptionComment(line);
+    if (!exception)
+        return;
+    if (pending_.comments.empty())
+        pending_.firstLine = lineNumber_;
+    pending_.comments.emplace_back(line);
+    if (honourExceptions_)
+        takeException(*exception);
+}
+
+// The rules are silenced on the next assignment line when the exception gives its reason; one
+// without a reason silences nothing, so that every exception in a file says why it is there.
+void ResponseChecker::takeException(const ExceptionComment& exception)
+{
+    const std::string usage = "; write '* qv7resp-check: ignore RULE[,RULE] -- REASON'";
+    if (!exception.saysIgnore) {
+        report(1, Severity::Warning, CheckRule::BadIgnore, "", "an exception comment must say 'ignore'" + usage);
+        return;
+    }
+    if (!exception.givesReason) {
+        report(1, Severity::Warning, CheckRule::BadIgnore, "", "the exception gives no reason, and so silences nothing" + usage);
+        return;
+    }
+    for (const std::string_view name : exception.unknownNames)
+        report(1, Severity::Warning, CheckRule::BadIgnore, "",
+               "the exception names no rule " + quoted(name) + "; qv7resp-check --list-rules lists them");
+    pending_.rules.insert(pending_.rules.end(), exception.rules.begin(), exception.rules.end());
 }
 
 void ResponseChecker::checkAssignment(std::string_view keyword, std::string_view value, std::size_t valueColumn)
@@ -185,13 +222,13 @@ void ResponseChecker::checkAssignment(std::string_view keyword, std::string_view
 void ResponseChecker::checkFile(std::string_view value, std::size_t column)
 {
     if (fileLine_) {
-        report(1, Severity::Error, "FILE", "FILE is given again (first on line " + std::to_string(*fileLine_) + ")");
+        report(1, Severity::Error, CheckRule::Repeated, "FILE", "FILE is given again (first on line " + std::to_string(*fileLine_) + ")");
         return;
     }
     fileLine_ = lineNumber_;
     if (const std::optional<DirectoryProblem> problem = FindDirectoryProblem(value, codePage_.leadBytes())) {
         const bool ruleBroken = problem->fault != DirectoryFault::TooLong && problem->fault != DirectoryFault::HoldsNul;
-        report(column + problem->offset, Severity::Error, "FILE",
+        report(column + problem->offset, Severity::Error, CheckRule::Directory, "FILE",
                (ruleBroken ? "invalid install directory: " : "") + problem->description);
     }
 }
@@ -208,7 +245,7 @@ void ResponseChecker::checkComp(std::string_view value, std::size_t column)
             all += (all.empty() ? "" : ", ") + name;
         }
         if (!edition_)
-            report(column, Severity::Error, "COMP", "the first COMP names the edition, and " + quoted(value) + " is none of " + all);
+            report(column, Severity::Error, CheckRule::UnknownEdition, "COMP", "the first COMP names the edition, and " + quoted(value) + " is none of " + all);
         return;
     }
     if (!edition_)
@@ -219,13 +256,13 @@ void ResponseChecker::checkComp(std::string_view value, std::size_t column)
         if (value != CatalogText(component.nameId) || (component.componentBit & edition.componentMask) == 0)
             continue;
         if (componentLines_[row] != 0)
-            report(column, Severity::Warning, "COMP",
+            report(column, Severity::Warning, CheckRule::Repeated, "COMP",
                    "the component " + quoted(value) + " is listed again (first on line " + std::to_string(componentLines_[row]) + ")");
         else
             componentLines_[row] = lineNumber_;
         return;
     }
-    report(column, Severity::Error, "COMP",
+    report(column, Severity::Error, CheckRule::UnknownComponent, "COMP",
            quoted(value) + " is not a component of " + CatalogText(edition.shortNameId) + "; its components are " +
                Joined(ComponentNames(edition.componentMask)));
 }
@@ -234,12 +271,12 @@ void ResponseChecker::checkOption(std::size_t option, std::string_view value, st
 {
     const std::string keyword(kOptions[option]);
     if (optionLines_[option] != 0) {
-        report(1, Severity::Error, keyword, keyword + " is given again (first on line " + std::to_string(optionLines_[option]) + ")");
+        report(1, Severity::Error, CheckRule::Repeated, keyword, keyword + " is given again (first on line " + std::to_string(optionLines_[option]) + ")");
         return;
     }
     optionLines_[option] = lineNumber_;
     if (value != kOptionWords[option][0] && value != kOptionWords[option][1])
-        report(column, Severity::Error, keyword,
+        report(column, Severity::Error, CheckRule::OptionValue, keyword,
                keyword + " is " + std::string(kOptionWords[option][0]) + " or " + std::string(kOptionWords[option][1]) + ", not " + quoted(value));
 }
 
@@ -253,34 +290,40 @@ void ResponseChecker::checkKeyword(std::string_view keyword, std::string_view va
         std::string message = "unknown keyword " + quoted(keyword);
         if (const std::optional<std::string> near = NearestName(keyword, AssignableNames()))
             message += "; did you mean \"" + *near + "\"?";
-        report(1, Severity::Error, keyword, message);
+        report(1, Severity::Error, CheckRule::UnknownKeyword, keyword, message);
         return;
     }
     if (keywordLines_[row] != 0) {
-        report(1, Severity::Error, keyword, std::string(entry.name) + " is given again (first on line " + std::to_string(keywordLines_[row]) + ")");
+        report(1, Severity::Error, CheckRule::Repeated, keyword, std::string(entry.name) + " is given again (first on line " + std::to_string(keywordLines_[row]) + ")");
         return;
     }
     keywordLines_[row] = lineNumber_;
     const bool measuredByMaxAgents = IsMeasuredByMaxAgents(entry);
-    keywordUses_.push_back({lineNumber_, valueColumn, row, measuredByMaxAgents ? std::string(value) : std::string()});
+    keywordUses_.push_back({lineNumber_, valueColumn, row, measuredByMaxAgents ? std::string(value) : std::string(), excepted_,
+                            std::string(source_)});
+    if (readableByOthers_ && IsSecretKeyword(entry) && !value.empty())
+        report(1, Severity::Warning, CheckRule::SecretReadable, keyword,
+               std::string(entry.name) + " holds a secret, and group or others may read the file; make it its owner's alone: chmod 600");
     if (std::strcmp(entry.name, "MAXAGENTS") == 0 && IsValueInRange(entry, value, {LargestMaxAgents()}))
         maxAgents_ = *ParseInteger(value);
+    // A secret stays out of reports, which end up in build logs.
     if (!measuredByMaxAgents && !IsValueInRange(entry, value, {LargestMaxAgents()}))
-        report(valueColumn, Severity::Error, keyword,
-               "the value " + quoted(value) + " of " + entry.name + " is out of its range " + RangeOf(entry));
+        report(valueColumn, Severity::Error, CheckRule::ValueRange, keyword,
+               "the value " + (IsSecretKeyword(entry) ? '"' + std::string(kHiddenValue) + '"' : quoted(value)) + " of " + entry.name +
+                   " is out of its range " + RangeOf(entry));
 }
 
 void ResponseChecker::finishHeader()
 {
     lineNumber_ = 1;
     if (!compSeen_)
-        report(1, Severity::Error, "COMP", "no COMP line names the edition");
+        report(1, Severity::Error, CheckRule::NoEdition, "COMP", "no COMP line names the edition");
     if (firstLineEdition_ && edition_ && *firstLineEdition_ != CatalogText(ProductCatalog[*edition_].longNameId))
-        report(1, Severity::Warning, "", "the first line names " + *firstLineEdition_ + ", but COMP names " +
+        report(1, Severity::Warning, CheckRule::TitleEdition, "", "the first line names " + *firstLineEdition_ + ", but COMP names " +
                                              CatalogText(ProductCatalog[*edition_].shortNameId));
     for (std::size_t option = 0; option < std::size(kOptions); ++option) {
         if (optionLines_[option] == 0)
-            report(1, Severity::Warning, kOptions[option], "no " + std::string(kOptions[option]) + " line");
+            report(1, Severity::Warning, CheckRule::MissingOption, kOptions[option], "no " + std::string(kOptions[option]) + " line");
     }
 }
 
@@ -290,17 +333,21 @@ void ResponseChecker::finishKeywords()
     for (const KeywordUse& use : keywordUses_) {
         const KeywordEntry& entry = KeywordCatalog[use.entry];
         lineNumber_ = use.line;
+        excepted_ = use.excepted;
+        source_ = use.source;
         if (edition_ && !AppliesToEdition(entry, ProductCatalog[*edition_].keywordBit)) {
-            report(1, Severity::Error, entry.name,
+            report(1, Severity::Error, CheckRule::WrongEdition, entry.name,
                    std::string(entry.name) + " does not apply to " + CatalogText(ProductCatalog[*edition_].shortNameId) +
                        "; it applies to " + Joined(EditionShortNames(entry.editionMask)));
         }
         if (IsMeasuredByMaxAgents(entry) && !IsValueInRange(entry, use.value, {maxAgents})) {
             std::string message = "the value " + quoted(use.value) + " of " + entry.name + " is out of its range " + RangeOf(entry);
             message += maxAgents_ ? " (MAXAGENTS is " + std::to_string(maxAgents) + ")" : " (MAXAGENTS at most " + std::to_string(maxAgents) + ")";
-            report(use.column, Severity::Error, entry.name, message);
+            report(use.column, Severity::Error, CheckRule::ValueRange, entry.name, message);
         }
     }
+    excepted_.clear();
+    source_ = {};
 }
 
 std::vector<Diagnostic> ResponseChecker::finish()
@@ -313,13 +360,17 @@ std::vector<Diagnostic> ResponseChecker::finish()
             line_.push_back('\r');
     }
     if (!line_.empty() || overlong_) {
-        report(line_.size() + 1, Severity::Warning, "", "the last line has no line end");
+        report(line_.size() + 1, Severity::Warning, CheckRule::LineEnd, "", "the last line has no line end");
         endLine(false);
     }
     const std::size_t lines = lineNumber_;
     if (firstBareLineFeed_) {
         lineNumber_ = *firstBareLineFeed_;
-        report(1, Severity::Warning, "", "the line ends with LF alone; a response file ends its lines with CR LF");
+        report(1, Severity::Warning, CheckRule::LineEnd, "", "the line ends with LF alone; a response file ends its lines with CR LF");
+    }
+    if (!pending_.comments.empty() && honourExceptions_) {
+        lineNumber_ = pending_.firstLine;
+        report(1, Severity::Warning, CheckRule::BadIgnore, "", "the exception is followed by no assignment line to apply to");
     }
     finishHeader();
     finishKeywords();

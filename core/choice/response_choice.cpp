@@ -7,9 +7,24 @@
 
 namespace {
 
-bool WriteAssignment(FILE* stream, PCSZ keyword, PCSZ value)
+// The comment lines the choice carries for the assignment of `keyword` to `value`.
+bool WriteExceptions(const ResponseChoice& choice, FILE* stream, PCSZ keyword, PCSZ value)
 {
-    return std::fprintf(stream, "%-18s= %s\r\n", keyword, value) >= 0;
+    if (choice.exceptions == nullptr)
+        return true;
+    const auto found = choice.exceptions->find(ExceptionKey(keyword, value));
+    if (found == choice.exceptions->end())
+        return true;
+    for (const std::string& line : found->second) {
+        if (std::fprintf(stream, "%s\r\n", line.c_str()) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool WriteAssignment(const ResponseChoice& choice, FILE* stream, PCSZ keyword, PCSZ value)
+{
+    return WriteExceptions(choice, stream, keyword, value) && std::fprintf(stream, "%-18s= %s\r\n", keyword, value) >= 0;
 }
 
 // The header, up to the empty line that closes it.
@@ -18,20 +33,21 @@ bool WriteHeader(const ResponseChoice& choice, FILE* stream)
     const ProductEntry& edition = ProductCatalog[choice.edition];
     if (std::fprintf(stream, "* %s\r\n\r\n", StringText(edition.longNameId).c_str()) < 0)
         return false;
-    if (choice.hasDirectory && !WriteAssignment(stream, "FILE", choice.directory))
+    if (choice.hasDirectory && !WriteAssignment(choice, stream, "FILE", choice.directory))
         return false;
 
-    if (!WriteAssignment(stream, "COMP", StringText(edition.shortNameId).c_str()))
+    if (!WriteAssignment(choice, stream, "COMP", StringText(edition.shortNameId).c_str()))
         return false;
     for (const ComponentEntry* component = ComponentCatalog; component->componentBit != 0; ++component) {
         if ((component->componentBit & choice.components) == 0)
             continue;
-        if (!WriteAssignment(stream, "COMP", StringText(component->nameId).c_str()))
+        if (!WriteAssignment(choice, stream, "COMP", StringText(component->nameId).c_str()))
             return false;
     }
 
-    return WriteAssignment(stream, "OVERWRITE", "YES") &&
-           WriteAssignment(stream, "CFGUPDATE", choice.cfgUpdate ? "AUTO" : "MANUAL") &&
+    return WriteAssignment(choice, stream, "OVERWRITE", "YES") &&
+           WriteAssignment(choice, stream, "CFGUPDATE", choice.cfgUpdate ? "AUTO" : "MANUAL") &&
+           WriteExceptions(choice, stream, "SAVEBACKUP", "") &&
            std::fprintf(stream, "%-18s= %s\r\n\r\n", "SAVEBACKUP", choice.saveBackup ? "YES" : "NO") >= 0;
 }
 
@@ -48,7 +64,7 @@ bool WriteKeywordSection(const ResponseChoice& choice, FILE* stream)
             continue;
         const PCSZ value = choice.keywordValues != nullptr ? choice.keywordValues[row] : nullptr;
         if (value != nullptr) {
-            if (std::fprintf(stream, "%-19s= %s\r\n", entry.name, value) < 0)
+            if (!WriteExceptions(choice, stream, entry.name, value) || std::fprintf(stream, "%-19s= %s\r\n", entry.name, value) < 0)
                 return false;
             continue;
         }
@@ -60,6 +76,14 @@ bool WriteKeywordSection(const ResponseChoice& choice, FILE* stream)
 }
 
 }  // namespace
+
+std::string ExceptionKey(std::string_view keyword, std::string_view value)
+{
+    std::string key(keyword);
+    if (keyword == "COMP")
+        key.append(" ").append(value);
+    return key;
+}
 
 bool WriteResponseChoice(const ResponseChoice& choice, FILE* stream)
 {

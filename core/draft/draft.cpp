@@ -4,8 +4,10 @@
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/value_rules.h"
+#include "core/check/exception_comment.h"
 #include "core/rules/text_rules.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -23,9 +25,12 @@ std::int64_t MaxAgentsOf(const Draft& draft)
     return LargestMaxAgents();
 }
 
-// Takes one assignment of a file the checker has passed into the draft.
-void TakeAssignment(Draft& draft, std::string_view keyword, std::string_view value)
+// Takes one assignment of a file the checker has passed into the draft, with the exception
+// comments before it.
+void TakeAssignment(Draft& draft, std::string_view keyword, std::string_view value, const std::vector<std::string>& exceptions)
 {
+    if (!exceptions.empty())
+        draft.exceptions[ExceptionKey(keyword, TrimTrailingSpaces(value))] = exceptions;
     if (keyword == "FILE") {
         draft.directory = std::string(value);  // as written, trailing spaces and all
         return;
@@ -49,6 +54,15 @@ void TakeAssignment(Draft& draft, std::string_view keyword, std::string_view val
 
 }  // namespace
 
+bool Silences(const Draft& draft, std::string_view keyword, CheckRule rule)
+{
+    const auto found = draft.exceptions.find(ExceptionKey(keyword, ""));
+    if (found == draft.exceptions.end())
+        return false;
+    const std::vector<CheckRule> rules = RulesSilencedBy(found->second);
+    return std::find(rules.begin(), rules.end(), rule) != rules.end();
+}
+
 Draft DefaultDraft()
 {
     Draft draft;
@@ -57,7 +71,9 @@ Draft DefaultDraft()
 }
 
 DraftReader::DraftReader(ULONG codePage)
-    : checker_(codePage, [this](std::string_view keyword, std::string_view value) { TakeAssignment(draft_, keyword, value); })
+    : checker_(codePage, [this](std::string_view keyword, std::string_view value, const std::vector<std::string>& exceptions) {
+          TakeAssignment(draft_, keyword, value, exceptions);
+      })
 {
     // A file with this many problems is refused whatever the rest holds; reading on would only
     // keep more of them.
@@ -84,10 +100,11 @@ std::optional<std::string> ValueRefusal(const Draft& draft, std::size_t row, con
         return "the value of " + std::string(entry.name) + " cannot be written: " + fault->description;
     if (!value.empty() && (value.back() == ' ' || value.front() == ' '))
         return "the value of " + std::string(entry.name) + " begins or ends with a space";
-    if (!IsValueInRange(entry, value, {MaxAgentsOf(draft)})) {
+    if (!IsValueInRange(entry, value, {MaxAgentsOf(draft)}) && !Silences(draft, entry.name, CheckRule::ValueRange)) {
         char range[kRangeTextSize];
         RangeTextOf(entry, range, sizeof range);
-        return "the value \"" + value + "\" of " + entry.name + " is out of its range " + range;
+        return "the value \"" + (IsSecretKeyword(entry) ? std::string(kHiddenValue) : value) + "\" of " + entry.name +
+               " is out of its range " + range;
     }
     return std::nullopt;
 }

@@ -2,21 +2,22 @@
 #include "core/base/code_page.h"
 #include "core/base/code_page_text.h"
 #include "core/base/files.h"
+#include "checked_file.h"
 #include "core/check/response_checker.h"
+#include "machine_reports.h"
+#include "text_report.h"
 #include "tool_support/command_line.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <getopt.h>
 #include <unistd.h>
 
@@ -28,18 +29,17 @@ enum ExitStatus { kClean = 0, kProblems = 1, kTrouble = 2 };
 
 constexpr std::size_t kDefaultProblemLimit = 200;
 
+enum class Format { Text, Json, Sarif, Github };
+enum class Color { Auto, Always, Never };
+
 struct Options {
     ULONG codePage = 0;
-    bool json = false;
+    Format format = Format::Text;
+    Color color = Color::Auto;
     bool warningsAsErrors = false;
+    bool honourExceptions = true;
     std::size_t problemLimit = kDefaultProblemLimit;
     std::vector<std::string> files;
-};
-
-struct CheckedFile {
-    std::string name;                       // as given on the command line
-    std::vector<Diagnostic> diagnostics;
-    std::optional<std::string> unreadable;  // the system's reason, when it could not be read
 };
 
 void PrintUsage()
@@ -50,9 +50,15 @@ void PrintUsage()
                 "      --code-page=CP        read the files in code page CP (437, 932, 936, 949\n"
                 "                            or 950) instead of the one the locale gives\n"
                 "  -f, --format=FORMAT       'text' (the default): FILE:LINE:COLUMN: SEVERITY:\n"
-                "                            TEXT; 'json': one JSON document with every problem\n"
+                "                            TEXT [RULE]; 'json': one JSON document; 'sarif': a\n"
+                "                            SARIF 2.1.0 log; 'github': GitHub workflow commands\n"
+                "      --color=WHEN          colour the text: 'auto' (the default: on a terminal,\n"
+                "                            unless NO_COLOR is set), 'always' or 'never'\n"
                 "      --max-problems=N      stop checking a file after N problems (default %zu;\n"
                 "                            0: never stop)\n"
+                "      --no-inline-ignore    report every problem, whatever the file's\n"
+                "                            '* qv7resp-check: ignore' comments say\n"
+                "      --list-rules          list the rules with a description and an example\n"
                 "  -W, --warnings-as-errors  count warnings as errors for the exit status\n"
                 "  -h, --help                show this help and exit\n"
                 "  -V, --version             show the version and exit\n"
@@ -60,6 +66,13 @@ void PrintUsage()
                 "Exit status: 0 when no file has an error, 1 when one has,\n"
                 "2 for a usage error or a file that cannot be read.\n",
                 kTool.program, kDefaultProblemLimit);
+}
+
+[[noreturn]] void ListRules()
+{
+    for (const CheckRuleText& rule : CheckRules())
+        std::printf("%s\t%s\t%s\n", rule.name, rule.description, rule.example);
+    std::exit(kClean);
 }
 
 std::size_t ProblemLimitOption(const char* text)
@@ -72,13 +85,37 @@ std::size_t ProblemLimitOption(const char* text)
     return static_cast<std::size_t>(limit);
 }
 
+Format FormatOption(const char* text)
+{
+    const std::pair<const char*, Format> kFormats[] = {
+        {"text", Format::Text}, {"json", Format::Json}, {"sarif", Format::Sarif}, {"github", Format::Github}};
+    for (const auto& [name, format] : kFormats) {
+        if (std::strcmp(text, name) == 0)
+            return format;
+    }
+    UsageError(kTool, std::string("invalid format '") + text + "': use text, json, sarif or github");
+}
+
+Color ColorOption(const char* text)
+{
+    const std::pair<const char*, Color> kColors[] = {{"auto", Color::Auto}, {"always", Color::Always}, {"never", Color::Never}};
+    for (const auto& [name, color] : kColors) {
+        if (std::strcmp(text, name) == 0)
+            return color;
+    }
+    UsageError(kTool, std::string("invalid --color '") + text + "': use auto, always or never");
+}
+
 Options ParseOptions(int argc, char** argv)
 {
-    enum { kCodePage = 256, kMaxProblems };
+    enum { kCodePage = 256, kMaxProblems, kColor, kNoInlineIgnore, kListRules };
     static const option kLongOptions[] = {
         {"code-page", required_argument, nullptr, kCodePage},
         {"format", required_argument, nullptr, 'f'},
+        {"color", required_argument, nullptr, kColor},
         {"max-problems", required_argument, nullptr, kMaxProblems},
+        {"no-inline-ignore", no_argument, nullptr, kNoInlineIgnore},
+        {"list-rules", no_argument, nullptr, kListRules},
         {"warnings-as-errors", no_argument, nullptr, 'W'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
@@ -89,13 +126,11 @@ Options ParseOptions(int argc, char** argv)
     for (int c; (c = getopt_long(argc, argv, ":f:WhV", kLongOptions, nullptr)) != -1;) {
         switch (c) {
         case kCodePage: options.codePage = CodePageOption(kTool, optarg); break;
-        case 'f':
-            if (std::strcmp(optarg, "json") == 0)
-                options.json = true;
-            else if (std::strcmp(optarg, "text") != 0)
-                UsageError(kTool, std::string("invalid format '") + optarg + "': use text or json");
-            break;
+        case 'f': options.format = FormatOption(optarg); break;
+        case kColor: options.color = ColorOption(optarg); break;
         case kMaxProblems: options.problemLimit = ProblemLimitOption(optarg); break;
+        case kNoInlineIgnore: options.honourExceptions = false; break;
+        case kListRules: ListRules();
         case 'W': options.warningsAsErrors = true; break;
         case 'h': PrintUsage(); std::exit(kClean);
         case 'V': PrintVersion(kTool);
@@ -111,8 +146,22 @@ Options ParseOptions(int argc, char** argv)
     return options;
 }
 
+// The text report's looks: the lines at fault on a terminal only, where a person reads them
+// (scripts read one line per problem); colours as GNU tools decide them.
+TextStyle TextStyleFor(const Options& options)
+{
+    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    const char* noColor = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    const bool colorWanted = terminal && (noColor == nullptr || *noColor == '\0') && (term == nullptr || std::strcmp(term, "dumb") != 0);
+    TextStyle style;
+    style.color = options.color == Color::Always || (options.color == Color::Auto && colorWanted);
+    style.showSource = terminal;
+    return style;
+}
+
 // Reads the file through the checker in pieces, and stops reading once the checker has stopped.
-CheckedFile CheckFile(const std::string& name, const Options& options)
+CheckedFile CheckFile(const std::string& name, const Options& options, bool keepSourceLines)
 {
     CheckedFile checked{name, {}, std::nullopt};
     const bool standardInput = name == "-";
@@ -123,6 +172,11 @@ CheckedFile CheckFile(const std::string& name, const Options& options)
     }
     ResponseChecker checker(options.codePage);
     checker.setProblemLimit(options.problemLimit);
+    checker.setKeepSourceLines(keepSourceLines);
+    checker.setHonourExceptions(options.honourExceptions);
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        checker.setReadableByOthers((status.st_mode & (S_IRGRP | S_IROTH)) != 0);
     const int error = ReadInPieces(fd, [&](const char* bytes, std::size_t size) {
         checker.feed(bytes, size);
         return !checker.stopped();
@@ -135,50 +189,12 @@ CheckedFile CheckFile(const std::string& name, const Options& options)
     }
     checked.diagnostics = checker.finish();
     if (checker.stopped()) {
-        checked.diagnostics.push_back({checked.diagnostics.back().line, 1, Severity::Error, "",
+        checked.diagnostics.push_back({checked.diagnostics.back().line, 1, Severity::Error, CheckRule::TooManyProblems, "",
                                        "too many problems: the check stopped after " + std::to_string(options.problemLimit) +
-                                           " (--max-problems=N sets the limit, 0 lifts it)"});
+                                           " (--max-problems=N sets the limit, 0 lifts it)",
+                                       ""});
     }
     return checked;
-}
-
-const char* SeverityName(Severity severity)
-{
-    return severity == Severity::Error ? "error" : "warning";
-}
-
-std::string ShownName(const std::string& name)
-{
-    return name == "-" ? std::string("<stdin>") : name;
-}
-
-void PrintText(const CheckedFile& file)
-{
-    for (const Diagnostic& d : file.diagnostics)
-        std::printf("%s:%zu:%zu: %s: %s\n", ShownName(file.name).c_str(), d.line, d.column, SeverityName(d.severity), d.message.c_str());
-}
-
-// Keywords from the files are bytes of their code page; JSON strings are UTF-8.
-void PrintJson(const std::vector<CheckedFile>& files, const CodePageText& codePage)
-{
-    nlohmann::json problems = nlohmann::json::array();
-    nlohmann::json unreadable = nlohmann::json::array();
-    for (const CheckedFile& file : files) {
-        if (file.unreadable)
-            unreadable.push_back({{"file", ShownName(file.name)}, {"reason", *file.unreadable}});
-        for (const Diagnostic& d : file.diagnostics) {
-            problems.push_back({
-                {"file", ShownName(file.name)},
-                {"line", d.line},
-                {"column", d.column},
-                {"severity", SeverityName(d.severity)},
-                {"keyword", codePage.toUtf8(d.keyword)},
-                {"message", d.message},
-            });
-        }
-    }
-    const nlohmann::json document = {{"problems", problems}, {"unreadable", unreadable}};
-    std::cout << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace
@@ -187,25 +203,39 @@ int main(int argc, char** argv)
 {
     CheckStandardOutputAtExit(kTool, kTrouble);
     const Options options = ParseOptions(argc, argv);
+    const CodePageText codePage(options.codePage);
+    const TextStyle style = TextStyleFor(options);
+    // Columns in characters, and the lines shown on a terminal, need the lines at fault.
+    const bool keepSourceLines = options.format == Format::Sarif || options.format == Format::Github ||
+                                 (options.format == Format::Text && style.showSource);
 
-    // Text goes out file by file; the JSON document needs them all.
-    std::vector<CheckedFile> forJson;
+    // Text and workflow commands go out file by file; a JSON document needs them all.
+    const bool whole = options.format == Format::Json || options.format == Format::Sarif;
+    std::vector<CheckedFile> forDocument;
     bool unreadable = false;
-    bool failed = false;
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
     for (const std::string& name : options.files) {
-        CheckedFile checked = CheckFile(name, options);
+        CheckedFile checked = CheckFile(name, options, keepSourceLines);
         if (checked.unreadable) {
             unreadable = true;
             ReportError(kTool, name + ": " + *checked.unreadable);
         }
         for (const Diagnostic& d : checked.diagnostics)
-            failed = failed || d.severity == Severity::Error || options.warningsAsErrors;
-        if (options.json)
-            forJson.push_back(std::move(checked));
+            ++(d.severity == Severity::Error ? errors : warnings);
+        if (whole)
+            forDocument.push_back(std::move(checked));
+        else if (options.format == Format::Github)
+            PrintGithub(checked, codePage);
         else
-            PrintText(checked);
+            PrintText(checked, codePage, style);
     }
-    if (options.json)
-        PrintJson(forJson, CodePageText(options.codePage));
+    if (options.format == Format::Json)
+        PrintJson(forDocument, codePage);
+    else if (options.format == Format::Sarif)
+        PrintSarif(forDocument, codePage, kTool);
+    else if (options.format == Format::Text && style.showSource)
+        PrintCount(errors, warnings, style);
+    const bool failed = errors != 0 || (options.warningsAsErrors && warnings != 0);
     return unreadable ? kTrouble : failed ? kProblems : kClean;
 }

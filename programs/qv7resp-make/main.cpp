@@ -45,6 +45,8 @@ struct Options {
     std::optional<bool> cfgUpdate;
     std::optional<bool> saveBackup;
     std::vector<std::string> settings;
+    std::vector<std::pair<std::string, std::string>> settingFiles;  // KEYWORD, PATH
+    bool showSecrets = false;
     std::optional<std::string> from;
     bool dropInapplicable = false;
     std::optional<std::string> output;
@@ -70,6 +72,8 @@ void PrintUsage()
         "      --cfgupdate=auto|manual  CFGUPDATE (default auto)\n"
         "      --save-backup=yes|no   SAVEBACKUP (default no)\n"
         "  -s, --set=KEYWORD=VALUE    fill in a configuration keyword; repeat for more\n"
+        "      --set-file=KEYWORD=PATH  fill it in from the file PATH ('-': standard\n"
+        "                             input), one line end dropped: for passwords\n"
         "      --from=FILE            start from an existing response file\n"
         "      --drop-inapplicable    drop the components and keywords a newly chosen\n"
         "                             edition lacks, with a warning\n"
@@ -77,6 +81,7 @@ void PrintUsage()
         "Output:\n"
         "  -o, --output=FILE          write FILE (else standard output), never in part\n"
         "      --force                replace an existing FILE, keeping its permissions\n"
+        "      --show-secrets         show passwords in a preview on a terminal\n"
         "      --code-page=CP         write in code page 437, 932, 936, 949 or 950\n"
         "                             instead of the one the locale gives\n"
         "  -l, --list=editions        list the editions\n"
@@ -101,7 +106,7 @@ bool ParseWord(const char* text, const char* yes, const char* no, const char* op
 
 Options ParseOptions(int argc, char** argv)
 {
-    enum { kNoDirectory = 256, kCfgUpdate, kSaveBackup, kFrom, kDropInapplicable, kForce, kCodePage };
+    enum { kNoDirectory = 256, kCfgUpdate, kSaveBackup, kFrom, kDropInapplicable, kForce, kCodePage, kSetFile, kShowSecrets };
     static const option kLongOptions[] = {
         {"edition", required_argument, nullptr, 'e'},
         {"component", required_argument, nullptr, 'c'},
@@ -110,6 +115,8 @@ Options ParseOptions(int argc, char** argv)
         {"cfgupdate", required_argument, nullptr, kCfgUpdate},
         {"save-backup", required_argument, nullptr, kSaveBackup},
         {"set", required_argument, nullptr, 's'},
+        {"set-file", required_argument, nullptr, kSetFile},
+        {"show-secrets", no_argument, nullptr, kShowSecrets},
         {"from", required_argument, nullptr, kFrom},
         {"drop-inapplicable", no_argument, nullptr, kDropInapplicable},
         {"output", required_argument, nullptr, 'o'},
@@ -135,6 +142,14 @@ Options ParseOptions(int argc, char** argv)
                 UsageError(kTool, std::string("invalid --set '") + optarg + "': use KEYWORD=VALUE");
             o.settings.emplace_back(optarg);
             break;
+        case kSetFile: {
+            const char* equals = std::strchr(optarg, '=');
+            if (equals == nullptr || equals == optarg || equals[1] == '\0')
+                UsageError(kTool, std::string("invalid --set-file '") + optarg + "': use KEYWORD=PATH");
+            o.settingFiles.emplace_back(std::string(optarg, static_cast<std::size_t>(equals - optarg)), std::string(equals + 1));
+            break;
+        }
+        case kShowSecrets: o.showSecrets = true; break;
         case kFrom: o.from = optarg; break;
         case kDropInapplicable: o.dropInapplicable = true; break;
         case 'o': o.output = optarg; break;
@@ -251,6 +266,53 @@ std::optional<ReadBack> ReadEarlierFile(const std::string& path, const CodePageT
     return reader.finish();
 }
 
+// The largest value file read: far more than any keyword's value takes, far less than a mistake
+// such as /dev/zero would fill memory with.
+constexpr std::size_t kLargestValueFile = 65536;
+
+// The value a --set-file names: the file's bytes ('-': standard input) without one line end at
+// the end. Nothing when it cannot be read; the reason is then on standard error.
+std::optional<std::string> ReadValueFile(const std::string& keyword, const std::string& path)
+{
+    const bool standardInput = path == "-";
+    const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    std::string value;
+    bool tooLong = false;
+    if (fd >= 0) {
+        error = ReadInPieces(fd, [&](const char* bytes, std::size_t size) {
+            tooLong = value.size() + size > kLargestValueFile;
+            if (!tooLong)
+                value.append(bytes, size);
+            return !tooLong;
+        });
+        if (!standardInput)
+            close(fd);
+    }
+    const std::string shown = standardInput ? "standard input" : path;
+    if (error != 0 || tooLong) {
+        ReportError(kTool, shown + " (--set-file " + keyword + "): " +
+                               (tooLong ? "longer than " + std::to_string(kLargestValueFile) + " bytes" : std::strerror(error)));
+        return std::nullopt;
+    }
+    if (!value.empty() && value.back() == '\n') {
+        value.pop_back();
+        if (!value.empty() && value.back() == '\r')
+            value.pop_back();
+    }
+    return value;
+}
+
+// Whether the draft gives a secret keyword a value.
+bool HoldsSecret(const Draft& draft)
+{
+    for (const auto& [row, value] : draft.values) {
+        if (IsSecretKeyword(KeywordCatalog[row]) && !value.empty())
+            return true;
+    }
+    return false;
+}
+
 // Changes the draft as the command line says; what cannot be is added to `refusals`.
 void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
 {
@@ -352,7 +414,7 @@ int main(int argc, char** argv)
     // A write past the file-size limit fails with EFBIG and is reported, instead of ending us.
     std::signal(SIGXFSZ, SIG_IGN);
     CheckStandardOutputAtExit(kTool, kRefused);
-    const Options o = ParseOptions(argc, argv);
+    Options o = ParseOptions(argc, argv);
     const CodePageText codePage(o.codePage != 0 ? o.codePage : CodePageOfEnvironment());
     if (o.list)
         return List(o, codePage);
@@ -367,11 +429,20 @@ int main(int argc, char** argv)
         ReadBack& read = *earlier;
         for (const Diagnostic& d : read.problems) {
             if (d.severity == Severity::Error)
-                std::fprintf(stderr, "%s:%zu:%zu: error: %s\n", o.from->c_str(), d.line, d.column, d.message.c_str());
+                std::fprintf(stderr, "%s:%zu:%zu: error: %s [%s]\n", o.from->c_str(), d.line, d.column, d.message.c_str(),
+                             TextOf(d.rule).name);
         }
         if (!read.usable)
             return kRefused;
         draft = std::move(read.draft);
+    }
+
+    // Values from files, so that a password never stands in the command line others can read.
+    for (const auto& [keyword, path] : o.settingFiles) {
+        const std::optional<std::string> value = ReadValueFile(keyword, path);
+        if (!value)
+            return kUsage;
+        o.settings.push_back(keyword + "=" + *value);
     }
 
     Refusals refusals{codePage, {}};
@@ -395,9 +466,18 @@ int main(int argc, char** argv)
     choice.cfgUpdate = draft.cfgUpdate ? TRUE : FALSE;
     choice.saveBackup = draft.saveBackup ? TRUE : FALSE;
     choice.keywordValues = values.data();
+    choice.exceptions = &draft.exceptions;
 
     const auto write = [&](std::FILE* stream) { return WriteResponseChoice(choice, stream); };
     if (!o.output) {
+        // A preview on a terminal may be seen over the shoulder or kept in a scroll-back.
+        std::vector<PCSZ> shown = values;
+        for (std::size_t row = 0; row < shown.size(); ++row) {
+            if (shown[row] != nullptr && *shown[row] != '\0' && IsSecretKeyword(KeywordCatalog[row]) && !o.showSecrets &&
+                isatty(STDOUT_FILENO) != 0)
+                shown[row] = kHiddenValue;
+        }
+        choice.keywordValues = shown.data();
         if (!write(stdout)) {
             ReportError(kTool, std::string("standard output: ") + std::strerror(errno));
             return kRefused;
@@ -405,7 +485,9 @@ int main(int argc, char** argv)
         return kDone;
     }
     const ExistingFile existing = o.force ? ExistingFile::Replace : ExistingFile::Keep;
-    if (const std::optional<OutputFailure> failure = WriteOutputFile(*o.output, existing, write)) {
+    // A file with a password is its owner's alone, as ssh wants of a private key.
+    const Readers readers = HoldsSecret(draft) ? Readers::OwnerOnly : Readers::AsUsual;
+    if (const std::optional<OutputFailure> failure = WriteOutputFile(*o.output, existing, write, readers)) {
         ReportError(kTool, *o.output + ": " + DescribeOutputFailure(*failure));
         return kRefused;
     }

@@ -23,7 +23,7 @@ const std::vector<std::string> kEditions = {
     "OXM QV7 for Korvo - Solo",     "OXM Relay Hub for Korvo",     "OXM Relay Solo for Korvo",
 };
 
-// Every problem the checker finds in `text`, as "LINE:COLUMN: SEVERITY: MESSAGE", the file fed in
+// Every problem the checker finds in `text`, as "LINE:COLUMN: SEVERITY: MESSAGE [RULE]", the file fed in
 // pieces of `piece` bytes.
 std::vector<std::string> Check(const std::string& text, ULONG codePage = 437, std::size_t piece = 7)
 {
@@ -33,7 +33,7 @@ std::vector<std::string> Check(const std::string& text, ULONG codePage = 437, st
     std::vector<std::string> found;
     for (const Diagnostic& d : checker.finish())
         found.push_back(std::to_string(d.line) + ":" + std::to_string(d.column) + ": " +
-                        (d.severity == Severity::Error ? "error: " : "warning: ") + d.message);
+                        (d.severity == Severity::Error ? "error: " : "warning: ") + d.message + " [" + TextOf(d.rule).name + "]");
     KorvoSelectCodePage(437);
     return found;
 }
@@ -100,23 +100,23 @@ TEST(Checker, HeaderRules)
     const std::string options = "OVERWRITE = YES\r\nCFGUPDATE = AUTO\r\nSAVEBACKUP = NO\r\n";
     ExpectCases({
         {"the first COMP is no edition", "COMP = Harbour\r\n" + options,
-         {"1:8: error: the first COMP names the edition, and \"Harbour\" is none of Harbor, Solo, Forge Kit, Helm Kit, Relay Solo, Relay Hub, Client Kit"}},
-        {"no edition at all", options, {"1:1: error: no COMP line names the edition"}},
+         {"1:8: error: the first COMP names the edition, and \"Harbour\" is none of Harbor, Solo, Forge Kit, Helm Kit, Relay Solo, Relay Hub, Client Kit [unknown-edition]"}},
+        {"no edition at all", options, {"1:1: error: no COMP line names the edition [no-edition]"}},
         {"a component of another edition, and one listed twice",
          "COMP = Helm Kit\r\nCOMP = Manuals\r\nCOMP = Load Gauge\r\nCOMP = Manuals\r\n" + options,
-         {"3:8: error: \"Load Gauge\" is not a component of Helm Kit; its components are Chart Studio, Manuals",
-          "4:8: warning: the component \"Manuals\" is listed again (first on line 2)"}},
+         {"3:8: error: \"Load Gauge\" is not a component of Helm Kit; its components are Chart Studio, Manuals [unknown-component]",
+          "4:8: warning: the component \"Manuals\" is listed again (first on line 2) [repeated]"}},
         {"the first line names another edition", "* OXM QV7 for Korvo - Solo\r\nCOMP = Harbor\r\n" + options,
-         {"1:1: warning: the first line names OXM QV7 for Korvo - Solo, but COMP names Harbor"}},
+         {"1:1: warning: the first line names OXM QV7 for Korvo - Solo, but COMP names Harbor [title-edition]"}},
         {"options missing, wrong and repeated", "COMP = Solo\r\nOVERWRITE=yes\r\nOVERWRITE = NO\r\n",
-         {"1:1: warning: no CFGUPDATE line", "1:1: warning: no SAVEBACKUP line",
-          "2:11: error: OVERWRITE is YES or NO, not \"yes\"", "3:1: error: OVERWRITE is given again (first on line 2)"}},
+         {"1:1: warning: no CFGUPDATE line [missing-option]", "1:1: warning: no SAVEBACKUP line [missing-option]",
+          "2:11: error: OVERWRITE is YES or NO, not \"yes\" [option-value]", "3:1: error: OVERWRITE is given again (first on line 2) [repeated]"}},
         {"FILE twice", "FILE = C:\\A\r\nCOMP = Solo\r\nFILE = C:\\B\r\n" + options,
-         {"3:1: error: FILE is given again (first on line 1)"}},
+         {"3:1: error: FILE is given again (first on line 1) [repeated]"}},
         {"a line that is nothing", "COMP = Solo\r\n" + options + "  DIAGLEVEL = 1\r\nDIAG LEVEL = 1\r\njust words\r\n",
-         {"5:1: error: expected KEYWORD = VALUE, a comment starting with '*', or an empty line",
-          "6:1: error: expected KEYWORD = VALUE, a comment starting with '*', or an empty line",
-          "7:1: error: expected KEYWORD = VALUE, a comment starting with '*', or an empty line"}},
+         {"5:1: error: expected KEYWORD = VALUE, a comment starting with '*', or an empty line [syntax]",
+          "6:1: error: expected KEYWORD = VALUE, a comment starting with '*', or an empty line [syntax]",
+          "7:1: error: expected KEYWORD = VALUE, a comment starting with '*', or an empty line [syntax]"}},
     });
 }
 
@@ -127,18 +127,18 @@ TEST(Checker, InstallDirectoryRulesSayWhichRuleFailedAndWhere)
     };
     ExpectCases({
         {"accepted, trailing spaces and all", withFile("D:\\QV7\\A B.C   "), {}},
-        {"no drive letter", withFile("1:\\X"), {"2:21: error: invalid install directory: the directory must start with a drive letter, C to Z"}},
-        {"drive B", withFile("b:\\X"), {"2:21: error: invalid install directory: drives A and B cannot be install drives"}},
-        {"no root", withFile("C:X"), {"2:22: error: invalid install directory: the drive letter must be followed by \":\\\""}},
-        {"forbidden character", withFile("C:\\A\\B?C"), {"2:27: error: invalid install directory: the character '?' cannot be part of a directory name"}},
-        {"empty component", withFile("C:\\A\\\\B"), {"2:26: error: invalid install directory: a directory name is empty: two backslashes in a row, or one at the end"}},
-        {"nothing after the root", withFile("C:\\"), {"2:24: error: invalid install directory: a directory name is empty: two backslashes in a row, or one at the end"}},
-        {"blank component", withFile("C:\\A\\. .\\B"), {"2:26: error: invalid install directory: a directory name is only spaces and dots"}},
-        {"longer than the dialog takes", withFile("C:\\" + std::string(257, 'x')), {"2:280: error: the directory is longer than 259 bytes"}},
+        {"no drive letter", withFile("1:\\X"), {"2:21: error: invalid install directory: the directory must start with a drive letter, C to Z [directory]"}},
+        {"drive B", withFile("b:\\X"), {"2:21: error: invalid install directory: drives A and B cannot be install drives [directory]"}},
+        {"no root", withFile("C:X"), {"2:22: error: invalid install directory: the drive letter must be followed by \":\\\" [directory]"}},
+        {"forbidden character", withFile("C:\\A\\B?C"), {"2:27: error: invalid install directory: the character '?' cannot be part of a directory name [directory]"}},
+        {"empty component", withFile("C:\\A\\\\B"), {"2:26: error: invalid install directory: a directory name is empty: two backslashes in a row, or one at the end [directory]"}},
+        {"nothing after the root", withFile("C:\\"), {"2:24: error: invalid install directory: a directory name is empty: two backslashes in a row, or one at the end [directory]"}},
+        {"blank component", withFile("C:\\A\\. .\\B"), {"2:26: error: invalid install directory: a directory name is only spaces and dots [directory]"}},
+        {"longer than the dialog takes", withFile("C:\\" + std::string(257, 'x')), {"2:280: error: the directory is longer than 259 bytes [directory]"}},
         {"code page 932: a trail byte 0x5C is no backslash", withFile("C:\\\x95\x5C\\\x95\x5C"), {}, 932},
         {"code page 932: a double-byte question mark is no '?'", withFile("C:\\A\x81\x48"), {}, 932},
         {"code page 932: the same bytes in 437 are a separator", withFile("C:\\\x95\\\\B"),
-         {"2:26: error: invalid install directory: a directory name is empty: two backslashes in a row, or one at the end"}},
+         {"2:26: error: invalid install directory: a directory name is empty: two backslashes in a row, or one at the end [directory]"}},
     });
 }
 
@@ -196,18 +196,18 @@ TEST(Checker, KeywordProblems)
 {
     ExpectCases({
         {"the range text is the one the dialog writes", Harbor({"KPQSQLRTYPE = XX", "QV7NBSESSIONS = 1"}),
-         {"9:15: error: the value \"XX\" of KPQSQLRTYPE is out of its range CS, RR, or UR",
-          "10:17: error: the value \"1\" of QV7NBSESSIONS is out of its range 5 - 254, 5 - 254, ..."}},
+         {"9:15: error: the value \"XX\" of KPQSQLRTYPE is out of its range CS, RR, or UR [value-range]",
+          "10:17: error: the value \"1\" of QV7NBSESSIONS is out of its range 5 - 254, 5 - 254, ... [value-range]"}},
         {"the file's own MAXAGENTS bounds the ranges that end at it", Harbor({"MAXCAGENTS = 150", "MAXAGENTS = 100", "MAX_IDLEAGENTS = 100"}),
-         {"9:14: error: the value \"150\" of MAXCAGENTS is out of its range -1, 1 - MAXAGENTS (MAXAGENTS is 100)"}},
+         {"9:14: error: the value \"150\" of MAXCAGENTS is out of its range -1, 1 - MAXAGENTS (MAXAGENTS is 100) [value-range]"}},
         {"unknown keywords, with a suggestion when one is near",
          Harbor({"DIAGLEVL = 1", "diaglevel = 1", "MAXAGENT = 5", "COLOUR = RED"}),
-         {"9:1: error: unknown keyword \"DIAGLEVL\"; did you mean \"DIAGLEVEL\"?",
-          "10:1: error: unknown keyword \"diaglevel\"; did you mean \"DIAGLEVEL\"?",
-          "11:1: error: unknown keyword \"MAXAGENT\"; did you mean \"MAXAGENTS\"?", "12:1: error: unknown keyword \"COLOUR\""}},
+         {"9:1: error: unknown keyword \"DIAGLEVL\"; did you mean \"DIAGLEVEL\"? [unknown-keyword]",
+          "10:1: error: unknown keyword \"diaglevel\"; did you mean \"DIAGLEVEL\"? [unknown-keyword]",
+          "11:1: error: unknown keyword \"MAXAGENT\"; did you mean \"MAXAGENTS\"? [unknown-keyword]", "12:1: error: unknown keyword \"COLOUR\" [unknown-keyword]"}},
         {"a keyword of another edition", Harbor({"DFT_ACCOUNT_STR = X"}),
-         {"9:1: error: DFT_ACCOUNT_STR does not apply to Harbor; it applies to Relay Solo, Relay Hub"}},
-        {"a keyword given twice", Harbor({"DIAGLEVEL = 1", "", "DIAGLEVEL = 2"}), {"11:1: error: DIAGLEVEL is given again (first on line 9)"}},
+         {"9:1: error: DFT_ACCOUNT_STR does not apply to Harbor; it applies to Relay Solo, Relay Hub [wrong-edition]"}},
+        {"a keyword given twice", Harbor({"DIAGLEVEL = 1", "", "DIAGLEVEL = 2"}), {"11:1: error: DIAGLEVEL is given again (first on line 9) [repeated]"}},
         {"trailing spaces are no part of a value", Harbor({"DIAGLEVEL =1   ", "NNAME=ABCDEFGH  "}), {}},
     });
 }
@@ -217,16 +217,16 @@ TEST(Checker, BytesAndLines)
     const std::string clean = Harbor({});
     ExpectCases({
         {"lines ending with LF alone: one warning, at the first", Harbor({"DIAGLEVEL = 1", "NNAME = X"}, "\n"),
-         {"9:1: warning: the line ends with LF alone; a response file ends its lines with CR LF"}},
-        {"a byte-order mark", "\xEF\xBB\xBF" + clean, {"1:1: error: the file starts with a byte-order mark; a response file has none"}},
-        {"a NUL byte", Harbor({std::string("NNAME = A\0B", 11)}), {"9:10: error: a NUL byte; a response file is text"}},
-        {"a control character", Harbor({"NNAME = A\x01" "B"}), {"9:10: error: the control character 0x01 is not text"}},
-        {"a carriage return inside a line", Harbor({"NNAME = A\rB"}), {"9:10: error: a carriage return that ends no line"}},
-        {"a lead byte without its trail byte in 932", Harbor({"NNAME = A\x81"}), {"9:10: error: the byte 0x81 is not text in code page 932"}, 932},
+         {"9:1: warning: the line ends with LF alone; a response file ends its lines with CR LF [line-end]"}},
+        {"a byte-order mark", "\xEF\xBB\xBF" + clean, {"1:1: error: the file starts with a byte-order mark; a response file has none [byte-order-mark]"}},
+        {"a NUL byte", Harbor({std::string("NNAME = A\0B", 11)}), {"9:10: error: a NUL byte; a response file is text [not-text]"}},
+        {"a control character", Harbor({"NNAME = A\x01" "B"}), {"9:10: error: the control character 0x01 is not text [not-text]"}},
+        {"a carriage return inside a line", Harbor({"NNAME = A\rB"}), {"9:10: error: a carriage return that ends no line [not-text]"}},
+        {"a lead byte without its trail byte in 932", Harbor({"NNAME = A\x81"}), {"9:10: error: the byte 0x81 is not text in code page 932 [not-text]"}, 932},
         {"the same byte is text in 437", Harbor({"NNAME = A\x81"}), {}},
         {"an overlong line is one error, and the next line is read", Harbor({"NNAME = " + std::string(5000, 'x'), "DIAGLEVEL = 9"}),
-         {"9:4097: error: the line is longer than 4096 bytes", "10:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4"}},
-        {"no line end at the end", clean + "DIAGLEVEL = 1", {"9:14: warning: the last line has no line end"}},
+         {"9:4097: error: the line is longer than 4096 bytes [line-length]", "10:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]"}},
+        {"no line end at the end", clean + "DIAGLEVEL = 1", {"9:14: warning: the last line has no line end [line-end]"}},
     });
 }
 
@@ -249,20 +249,20 @@ TEST(Checker, ExitStatusesAndOutputForms)
     };
     const RunCase cases[] = {
         {"a clean file", {good}, 0, "", ""},
-        {"a file with an error", {good, bad}, 1, bad + ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4\n", ""},
-        {"a warning alone", {warned}, 0, warned + ":9:1: warning: the line ends with LF alone; a response file ends its lines with CR LF\n", ""},
+        {"a file with an error", {good, bad}, 1, bad + ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n", ""},
+        {"a warning alone", {warned}, 0, warned + ":9:1: warning: the line ends with LF alone; a response file ends its lines with CR LF [line-end]\n", ""},
         {"a warning counted as an error", {"--warnings-as-errors", warned}, 1,
-         warned + ":9:1: warning: the line ends with LF alone; a response file ends its lines with CR LF\n", ""},
+         warned + ":9:1: warning: the line ends with LF alone; a response file ends its lines with CR LF [line-end]\n", ""},
         {"a file that cannot be read", {good, directory.file("missing.rsp")}, 2, "",
          "qv7resp-check: error: " + directory.file("missing.rsp") + ": No such file or directory\n"},
         {"a file with an error and one that cannot be read", {bad, directory.file("missing.rsp")}, 2,
-         bad + ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4\n",
+         bad + ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n",
          "qv7resp-check: error: " + directory.file("missing.rsp") + ": No such file or directory\n"},
         {"a limit of problems", {"--max-problems=1", bad, bad}, 1,
-         bad + ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4\n" + bad +
-             ":9:1: error: too many problems: the check stopped after 1 (--max-problems=N sets the limit, 0 lifts it)\n" + bad +
-             ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4\n" + bad +
-             ":9:1: error: too many problems: the check stopped after 1 (--max-problems=N sets the limit, 0 lifts it)\n",
+         bad + ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n" + bad +
+             ":9:1: error: too many problems: the check stopped after 1 (--max-problems=N sets the limit, 0 lifts it) [too-many-problems]\n" + bad +
+             ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n" + bad +
+             ":9:1: error: too many problems: the check stopped after 1 (--max-problems=N sets the limit, 0 lifts it) [too-many-problems]\n",
          ""},
         {"a limit that is no number", {"--max-problems=many", good}, 2, "", "qv7resp-check: invalid --max-problems 'many'"},
         {"an unknown option", {"--colour", good}, 2, "", "qv7resp-check: unknown option '--colour'\n"},
@@ -271,6 +271,7 @@ TEST(Checker, ExitStatusesAndOutputForms)
         {"JSON", {"--format=json", bad}, 1,
          "{\n  \"problems\": [\n    {\n      \"column\": 13,\n      \"file\": \"" + bad +
              "\",\n      \"keyword\": \"DIAGLEVEL\",\n      \"line\": 9,\n      \"message\": \"the value \\\"9\\\" of DIAGLEVEL is out of its range 0 - 4\",\n"
+             "      \"rule\": \"value-range\",\n"
              "      \"severity\": \"error\"\n    }\n  ],\n  \"unreadable\": []\n}\n",
          ""},
         {"JSON with a file that cannot be read", {"--format=json", directory.file("missing.rsp")}, 2,

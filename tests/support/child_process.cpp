@@ -12,6 +12,9 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +84,18 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
     const int out = AnonymousFile();
     const int err = AnonymousFile();
     const int devNull = open("/dev/null", O_RDONLY);
+    int terminal = -1;
+    int terminalSide = -1;
+    if (options.outputOnTerminal) {
+        termios raw {};
+        cfmakeraw(&raw);
+        if (openpty(&terminal, &terminalSide, nullptr, &raw, nullptr) != 0) {
+            terminal = terminalSide = -1;
+        } else {
+            fcntl(terminal, F_SETFD, FD_CLOEXEC);
+            fcntl(terminalSide, F_SETFD, FD_CLOEXEC);
+        }
+    }
 
     ChildResult result;
     const pid_t pid = fork();
@@ -104,12 +119,14 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         dup2(devNull, 0);
-        dup2(out, 1);
+        dup2(options.outputOnTerminal ? terminalSide : out, 1);
         dup2(err, 2);
         execve(argp[0], argp.data(), envp.data());
         _exit(127);
     }
     close(devNull);
+    if (terminalSide >= 0)
+        close(terminalSide);
     if (pid < 0) {
         result.standardError = std::strerror(errno);
         close(out);
@@ -120,7 +137,21 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
     if (options.whileRunning)
         options.whileRunning();
     int status = 0;
+    // What the child writes to its terminal is read as it comes, so that a full terminal never
+    // stops it.
+    std::string onTerminal;
+    const auto readTerminal = [&](int timeout) {
+        pollfd ready{terminal, POLLIN, 0};
+        char chunk[4096];
+        while (terminal >= 0 && poll(&ready, 1, timeout) == 1) {
+            const ssize_t n = read(terminal, chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            onTerminal.append(chunk, static_cast<std::size_t>(n));
+        }
+    };
     while (waitpid(pid, &status, WNOHANG) == 0) {
+        readTerminal(0);
         if (std::chrono::steady_clock::now() > deadline) {
             result.timedOut = true;
             kill(pid, SIGKILL);
@@ -132,7 +163,12 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
     result.exited = WIFEXITED(status);
     result.exitStatus = result.exited ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    result.standardOutput = ReadAndRemove(out);
+    readTerminal(0);
+    if (terminal >= 0)
+        close(terminal);
+    result.standardOutput = options.outputOnTerminal ? onTerminal : ReadAndRemove(out);
+    if (options.outputOnTerminal)
+        close(out);
     result.standardError = ReadAndRemove(err);
     return result;
 }

@@ -18,6 +18,8 @@ struct ChildOptions {
     int deadlineSeconds = 60;                              // then the child is killed
     bool asOrdinaryUser = false;                           // when this process is root, the child
                                                            // runs as nobody, whom permissions bind
+    bool outputOnTerminal = false;                         // standard output is a terminal (a
+                                                           // pseudo-terminal in raw mode)
     std::function<void()> whileRunning;                    // runs here once the child has started;
                                                            // the child is waited for after it
 };

@@ -13,6 +13,12 @@ enum class ExistingFile {
     ReplaceWritable,  // replaced only when we may write to it, as an open for writing requires
 };
 
+// Who may read the file written.
+enum class Readers {
+    AsUsual,    // a new file as the umask allows, a replaced one as before
+    OwnerOnly,  // its owner alone, whatever the umask: group and others lose every permission
+};
+
 // Why a write failed.
 struct OutputFailure {
     enum class Reason {
@@ -38,6 +44,8 @@ struct OutputFailure {
 // protected-symlinks rule). Where the new file cannot be made beside the old one (a folder we may
 // not write to) but the old file itself may be written, it is written in place, as an open for
 // writing would. A device or FIFO is written in place too (a FIFO that no program reads is a
-// failure, never a wait); a directory or any other kind of file is refused.
+// failure, never a wait); a directory or any other kind of file is refused. With
+// Readers::OwnerOnly a new file gets the mode 0600 and a replaced one its old mode without the
+// group's and others' bits (a device or FIFO keeps its own).
 std::optional<OutputFailure> WriteOutputFile(const std::string& path, ExistingFile existing,
-                                             const std::function<bool(std::FILE*)>& write);
+                                             const std::function<bool(std::FILE*)>& write, Readers readers = Readers::AsUsual);

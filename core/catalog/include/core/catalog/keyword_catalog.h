@@ -49,6 +49,13 @@ extern const KeywordEntry KeywordCatalog[];
 // True when the keyword applies to the edition whose ProductEntry::keywordBit is `keywordBit`.
 bool AppliesToEdition(const KeywordEntry& entry, ULONG keywordBit);
 
+// True for a keyword whose value is a secret (a password): a file that holds one is kept from
+// other users, and a preview on a terminal hides it.
+bool IsSecretKeyword(const KeywordEntry& entry);
+
+// What messages and previews show in place of a secret value.
+inline constexpr const char* kHiddenValue = "********";
+
 // The keyword's range text, "or" words replaced by `orWord` as it stands, ending with the line
 // end CR LF; written into `buffer` as snprintf does. Answers the text's length.
 int RangeText(const KeywordEntry& entry, PCSZ orWord, char* buffer, std::size_t size);

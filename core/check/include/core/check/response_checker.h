@@ -3,6 +3,8 @@
 
 #include "core/base/code_page_text.h"
 #include "core/base/types.h"
+#include "core/check/check_rules.h"
+#include "core/check/exception_comment.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +20,13 @@ struct Diagnostic {
     std::size_t line;     // from 1
     std::size_t column;   // from 1, in bytes
     Severity severity;
+    CheckRule rule;
     std::string keyword;  // the keyword of the line at fault; empty when none
     std::string message;  // in UTF-8
+    std::string source;   // the line at fault, bytes of the code page, when lines are kept and
+                          // the problem lies within one
 };
+
 
 // The longest line a response file may have, line end not counted.
 inline constexpr std::size_t kLongestLine = 4096;
@@ -30,9 +36,10 @@ inline constexpr std::size_t kLongestLine = 4096;
 // Works in `codePage` alone: checkers in different code pages live side by side.
 class ResponseChecker {
 public:
-    // Hears every line of the form KEYWORD = VALUE as it is read: the keyword, and the value as
-    // written, trailing spaces included.
-    using AssignmentListener = std::function<void(std::string_view keyword, std::string_view value)>;
+    // Hears every line of the form KEYWORD = VALUE as it is read: the keyword, the value as
+    // written (trailing spaces included), and the exception comments that stand before it.
+    using AssignmentListener =
+        std::function<void(std::string_view keyword, std::string_view value, const std::vector<std::string>& exceptions)>;
 
     explicit ResponseChecker(ULONG codePage, AssignmentListener listener = {});
 
@@ -42,19 +49,41 @@ public:
     void setProblemLimit(std::size_t limit) { problemLimit_ = limit; }
     bool stopped() const { return stopped_; }
 
+    // Keeps in each problem the line it lies in, for output that shows it.
+    void setKeepSourceLines(bool keep) { keepSourceLines_ = keep; }
+
+    // With `honour` false (true unless set), exception comments are plain comments: every
+    // problem is reported.
+    void setHonourExceptions(bool honour) { honourExceptions_ = honour; }
+
+    // Tells the checker that group or others may read the file, which a secret value must not
+    // be in.
+    void setReadableByOthers(bool readable) { readableByOthers_ = readable; }
+
     void feed(const char* bytes, std::size_t size);
     std::vector<Diagnostic> finish();
 
 private:
     struct KeywordUse {
         std::size_t line;
-        std::size_t column;        // of the value
-        std::size_t entry;         // row of KeywordCatalog
-        std::string value;         // kept only for the ranges that end at MAXAGENTS
+        std::size_t column;              // of the value
+        std::size_t entry;               // row of KeywordCatalog
+        std::string value;               // kept only for the ranges that end at MAXAGENTS
+        std::vector<CheckRule> excepted;  // the rules its exception comments silence
+        std::string source;               // the line, when lines are kept
+    };
+
+    // Exception comments read and not yet applied to an assignment line.
+    struct PendingExceptions {
+        std::size_t firstLine = 0;
+        std::vector<CheckRule> rules;
+        std::vector<std::string> comments;
     };
 
     void endLine(bool lineFeed);
     void checkLine(std::string_view line);
+    void readComment(std::string_view line);
+    void takeException(const ExceptionComment& exception);
     bool checkBytes(std::string_view line);
     void checkAssignment(std::string_view keyword, std::string_view value, std::size_t valueColumn);
     void checkFile(std::string_view value, std::size_t column);
@@ -64,12 +93,18 @@ private:
     void finishHeader();
     void finishKeywords();
     std::string quoted(std::string_view bytes) const;
-    void report(std::size_t column, Severity severity, std::string_view keyword, std::string message);
+    void report(std::size_t column, Severity severity, CheckRule rule, std::string_view keyword, std::string message);
 
     CodePageText codePage_;
     AssignmentListener listener_;
     std::size_t problemLimit_ = 0;
     bool stopped_ = false;
+    bool keepSourceLines_ = false;
+    bool honourExceptions_ = true;
+    bool readableByOthers_ = false;
+    std::string_view source_;               // the line being checked, when it is kept
+    PendingExceptions pending_;
+    std::vector<CheckRule> excepted_;       // silenced on the line being checked
     std::string line_;
     std::size_t lineNumber_ = 1;
     bool overlong_ = false;

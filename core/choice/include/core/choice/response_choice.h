@@ -6,6 +6,18 @@
 #include "core/base/types.h"
 
 #include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Comment lines (without line ends) a file carries before some of its assignments, such as the
+// checker's exception comments, by ExceptionKey of the assignment.
+using ExceptionComments = std::map<std::string, std::vector<std::string>>;
+
+// The key of an assignment in ExceptionComments: its keyword, and for COMP the name it gives, as
+// a file has one COMP line per name.
+std::string ExceptionKey(std::string_view keyword, std::string_view value);
 
 struct ResponseChoice {
     ULONG edition;                     // row of ProductCatalog
@@ -16,6 +28,7 @@ struct ResponseChoice {
     BOOL saveBackup;                   // SAVEBACKUP = YES, else NO
     const PCSZ* keywordValues;         // by row of KeywordCatalog; null, or a null entry: the
                                        // keyword's comment line, else an assignment with this value
+    const ExceptionComments* exceptions = nullptr;  // written before their assignments; null: none
 };
 
 // Writes the response file for `choice` to `stream`: the header, then a line for every keyword of

@@ -5,6 +5,7 @@
 #include "core/base/code_page_text.h"
 #include "core/base/types.h"
 #include "core/check/response_checker.h"
+#include "core/choice/response_choice.h"
 
 #include <cstddef>
 #include <map>
@@ -19,7 +20,12 @@ struct Draft {
     bool cfgUpdate = true;
     bool saveBackup = false;
     std::map<std::size_t, std::string> values;  // by row of KeywordCatalog, in the code page
+    ExceptionComments exceptions;               // the earlier file's exception comments, kept
 };
+
+// Whether the earlier file's exception comments before the assignment of `keyword` silence `rule`
+// there: the generator then lets what the checker lets pass.
+bool Silences(const Draft& draft, std::string_view keyword, CheckRule rule);
 
 // The draft a new file starts from: no edition yet, the dialog's directory C:\ROZAVA, CFGUPDATE
 // AUTO, SAVEBACKUP NO.

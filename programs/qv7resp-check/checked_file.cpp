@@ -1,0 +1,23 @@
+#include "checked_file.h"
+
+std::string ShownName(const std::string& name)
+{
+    return name == "-" ? std::string("<stdin>") : name;
+}
+
+const char* SeverityName(Severity severity)
+{
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+std::size_t CharacterColumn(const Diagnostic& d, const CodePageText& codePage)
+{
+    if (d.source.empty() || d.column <= 1)
+        return d.column;
+    const std::size_t before = std::min(d.column - 1, d.source.size());
+    const std::string text = codePage.toUtf8(std::string_view(d.source).substr(0, before));
+    std::size_t characters = 0;
+    for (const char byte : text)
+        characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+    return characters + (d.column - 1 - before) + 1;
+}
