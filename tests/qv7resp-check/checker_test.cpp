@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -287,6 +290,187 @@ TEST(Checker, ExitStatusesAndOutputForms)
         EXPECT_EQ(result.exitStatus, c.status) << c.name << ": " << result.standardError;
         EXPECT_EQ(result.standardOutput, c.output) << c.name;
         EXPECT_EQ(result.standardError.substr(0, c.errorStart.size()), c.errorStart) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kException = "* qv7resp-check: ignore ";
+
+TEST(Checker, ReasonedExceptionsSilenceTheirRulesOnTheNextAssignment)
+{
+    const std::vector<FileCase> cases = {
+        {"a reasoned exception, comments and empty lines between",
+         Harbor({kException + "value-range -- the lab needs full traces", "* a note", "", "DIAGLEVEL = 9"}), {}},
+        {"rules the checker finds at the end of the file",
+         Harbor({"MAXAGENTS = 100", kException + "value-range,wrong-edition -- checked with the vendor", "DFT_ACCOUNT_STR = X",
+                 kException + "value-range -- tested", "MAXCAGENTS = 150"}),
+         {}},
+        {"only the rules named",
+         Harbor({kException + "unknown-keyword -- not this one", "DIAGLEVEL = 9"}),
+         {"10:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]"}},
+        {"only the next assignment", Harbor({kException + "value-range -- one", "DIAGLEVEL = 9", "AGENT_STACK_SZ = 1"}),
+         {"11:18: error: the value \"1\" of AGENT_STACK_SZ is out of its range 8 - 1000 [value-range]"}},
+        {"no reason: a warning, and nothing silenced", Harbor({kException + "value-range", "DIAGLEVEL = 9"}),
+         {"9:1: warning: the exception gives no reason, and so silences nothing; write '* qv7resp-check: ignore RULE[,RULE] -- REASON' [bad-ignore]",
+          "10:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]"}},
+        {"an empty reason", Harbor({kException + "value-range --  ", "DIAGLEVEL = 9"}),
+         {"9:1: warning: the exception gives no reason, and so silences nothing; write '* qv7resp-check: ignore RULE[,RULE] -- REASON' [bad-ignore]",
+          "10:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]"}},
+        {"an unknown rule beside a known one", Harbor({kException + "valu-range, value-range -- typo", "DIAGLEVEL = 9"}),
+         {"9:1: warning: the exception names no rule \"valu-range\"; qv7resp-check --list-rules lists them [bad-ignore]"}},
+        {"no 'ignore'", Harbor({"* qv7resp-check: skip value-range -- why", "DIAGLEVEL = 9"}),
+         {"9:1: warning: an exception comment must say 'ignore'; write '* qv7resp-check: ignore RULE[,RULE] -- REASON' [bad-ignore]",
+          "10:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]"}},
+        {"nothing after it", Harbor({"DIAGLEVEL = 1", kException + "value-range -- for what?"}),
+         {"10:1: warning: the exception is followed by no assignment line to apply to [bad-ignore]"}},
+    };
+    ExpectCases(cases);
+}
+
+// A file in which every column and report form has something to show: a name that needs
+// escaping, a message with '%', and a problem after double-byte text, whose column counts bytes
+// in text and characters where code-scanning services read it.
+class PipelineReports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ofstream(path, std::ios::binary) << Harbor({"NNAME = \x82\xa0\x82\xa2\x01", "DIAGLEVEL = 9", "A%B = 1",
+                                                         kException + "value-range -- traced on purpose", "AGENT_STACK_SZ = 1"});
+    }
+
+    ChildResult check(std::vector<std::string> arguments, ChildOptions options = {}) const
+    {
+        arguments.insert(arguments.begin(), QV7RESP_CHECK);
+        arguments.insert(arguments.end(), {"--code-page=932", path});
+        const ChildResult result = RunChild(arguments, options);
+        EXPECT_TRUE(result.exited);
+        return result;
+    }
+
+    TemporaryDirectory directory;
+    const std::string path = directory.file("site 1,a:b%.rsp");
+};
+
+TEST_F(PipelineReports, TextIsOneLinePerProblemUnlessATerminalShowsIt)
+{
+    const std::string redirected = path + ":9:13: error: the control character 0x01 is not text [not-text]\n" +
+                                   path + ":10:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n" + path +
+                                   ":11:1: error: unknown keyword \"A%B\" [unknown-keyword]\n";
+    EXPECT_EQ(check({}).standardOutput, redirected);
+    EXPECT_EQ(check({"--color=never"}).standardOutput, redirected);
+
+    ChildOptions terminal;
+    terminal.outputOnTerminal = true;
+    terminal.set = {{"TERM", "xterm"}};
+    terminal.unset = {"NO_COLOR"};
+    const std::string shown = check({"--color=never"}, terminal).standardOutput;
+    // The control character shows as '?'; the caret stands under it, past two double-width characters.
+    EXPECT_EQ(shown, path + ":9:13: error: the control character 0x01 is not text [not-text]\n"
+                     "     9 | NNAME = \xe3\x81\x82\xe3\x81\x84?\n"
+                     "       |             ^\n" +
+                         path + ":10:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n"
+                                "    10 | DIAGLEVEL = 9\n"
+                                "       |             ^\n" +
+                         path + ":11:1: error: unknown keyword \"A%B\" [unknown-keyword]\n"
+                                "    11 | A%B = 1\n"
+                                "       | ^\n"
+                                "3 errors\n");
+
+    // Colour: on a terminal by default, never with NO_COLOR, always when asked even into a pipe.
+    const auto colored = [](const std::string& output) { return output.find("\033[1;31merror:") != std::string::npos; };
+    EXPECT_TRUE(colored(check({}, terminal).standardOutput));
+    ChildOptions noColor = terminal;
+    noColor.set.emplace_back("NO_COLOR", "1");
+    EXPECT_FALSE(colored(check({}, noColor).standardOutput));
+    EXPECT_TRUE(colored(check({"--color=always"}).standardOutput));
+    EXPECT_EQ(check({"--color=sometimes"}).exitStatus, 2);
+}
+
+TEST_F(PipelineReports, GithubWorkflowCommandsAreEscaped)
+{
+    const std::string file = "file=" + directory.path() + "/site 1%2Ca%3Ab%25.rsp";
+    const ChildResult result = check({"--format=github"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput,
+              "::error " + file + ",line=9,col=11,title=not-text::the control character 0x01 is not text\n"
+              "::error " + file + ",line=10,col=13,title=value-range::the value \"9\" of DIAGLEVEL is out of its range 0 - 4\n"
+              "::error " + file + ",line=11,col=1,title=unknown-keyword::unknown keyword \"A%25B\"\n");
+}
+
+TEST_F(PipelineReports, SarifIsAValidLogWithEveryRuleAndResult)
+{
+    const ChildResult result = check({"--format=sarif", "--no-inline-ignore"});
+    EXPECT_EQ(result.exitStatus, 1);
+    const std::string log = directory.file("log.sarif");
+    std::ofstream(log) << result.standardOutput;
+    // Validated by the schema, kept beside this test, as code-scanning services validate it.
+    const ChildResult validated = RunChild({"/usr/bin/python3", "-c",
+                                            "import json, sys, jsonschema\n"
+                                            "schema = json.load(open(sys.argv[1]))\n"
+                                            "log = json.load(open(sys.argv[2]))\n"
+                                            "jsonschema.validate(log, schema, format_checker=jsonschema.FormatChecker())\n"
+                                            "run = log['runs'][0]\n"
+                                            "rules = [rule['id'] for rule in run['tool']['driver']['rules']]\n"
+                                            "for r in run['results']:\n"
+                                            "    assert rules[r['ruleIndex']] == r['ruleId']\n"
+                                            "    l = r['locations'][0]['physicalLocation']\n"
+                                            "    print(r['ruleId'], l['region']['startLine'], l['region'].get('startColumn'), l['artifactLocation']['uri'])\n",
+                                            SARIF_SCHEMA, log},
+                                           {});
+    EXPECT_EQ(validated.exitStatus, 0) << validated.standardError;
+    const std::string uri = directory.path() + "/site%201%2Ca%3Ab%25.rsp";
+    EXPECT_EQ(validated.standardOutput, "not-text 9 11 " + uri + "\nvalue-range 10 13 " + uri + "\nunknown-keyword 11 1 " + uri +
+                                            "\nvalue-range 13 18 " + uri + "\n");
+}
+
+TEST(Checker, EveryRuleIsListedAndInTheManual)
+{
+    const ChildResult listed = RunChild({QV7RESP_CHECK, "--list-rules"}, {});
+    EXPECT_EQ(listed.exitStatus, 0);
+    std::ifstream manualFile(QV7RESP_CHECK_MANUAL);
+    const std::string manual((std::istreambuf_iterator<char>(manualFile)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(manual.empty());
+    std::size_t rules = 0;
+    for (const CheckRuleText& rule : CheckRules()) {
+        ++rules;
+        EXPECT_NE(listed.standardOutput.find(std::string(rule.name) + "\t" + rule.description + "\t" + rule.example + "\n"), std::string::npos)
+            << rule.name;
+        // The manual writes a hyphen as \-.
+        std::string inManual;
+        for (const char* c = rule.name; *c != '\0'; ++c)
+            inManual += *c == '-' ? std::string("\\-") : std::string(1, *c);
+        EXPECT_NE(manual.find(".B " + inManual + "\n"), std::string::npos) << rule.name << " is not in the manual";
+    }
+    EXPECT_EQ(std::count(listed.standardOutput.begin(), listed.standardOutput.end(), '\n'), static_cast<long>(rules));
+}
+
+TEST(Checker, ASecretInAFileOthersMayReadIsWarnedOf)
+{
+    TemporaryDirectory directory;
+    const std::string warning = "9:1: warning: ZARO_PASSWORD holds a secret, and group or others may read the file; make it its owner's alone: chmod 600 [secret-readable]\n";
+    struct ModeCase {
+        const char* name;
+        mode_t mode;
+        std::vector<std::string> lines;
+        std::string expected;
+    };
+    const ModeCase cases[] = {
+        {"readable by others", 0644, {"ZARO_PASSWORD = s3cret"}, warning},
+        {"readable by the group", 0640, {"ZARO_PASSWORD = s3cret"}, warning},
+        {"its owner's alone", 0600, {"ZARO_PASSWORD = s3cret"}, ""},
+        {"no secret in it", 0644, {"ZARO_PASSWORD = "}, ""},
+        {"a reasoned exception", 0644, {kException + "secret-readable -- a throw-away test machine", "ZARO_PASSWORD = s3cret"}, ""},
+    };
+    for (const ModeCase& c : cases) {
+        const std::string path = directory.file("secret.rsp");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << Harbor(c.lines);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        const ChildResult result = RunChild({QV7RESP_CHECK, path}, {});
+        EXPECT_EQ(result.standardOutput, c.expected.empty() ? "" : path + ":" + c.expected) << c.name;
+        EXPECT_EQ(result.exitStatus, 0) << c.name;
     }
 }
 

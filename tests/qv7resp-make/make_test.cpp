@@ -176,7 +176,7 @@ TEST(Make, ReopensAFile)
     std::ofstream(directory.file("broken.rsp"), std::ios::binary) << "COMP = Harbor\r\nDIAGLEVEL = 7\r\n";
     const Made broken = Make({"--from", directory.file("broken.rsp")});
     EXPECT_EQ(broken.status, 1);
-    EXPECT_EQ(broken.error, directory.file("broken.rsp") + ":2:13: error: the value \"7\" of DIAGLEVEL is out of its range 0 - 4\n");
+    EXPECT_EQ(broken.error, directory.file("broken.rsp") + ":2:13: error: the value \"7\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n");
 }
 
 mode_t ModeOf(const std::string& path)
@@ -526,3 +526,118 @@ TEST(Make, HelpFitsEightyColumns)
             EXPECT_LE(end - start, 80u) << program << ": " << help.standardOutput.substr(start, end - start);
     }
 }
+
+namespace {
+
+const std::string kPassword = "Tr0ub4dor&3";
+
+std::string PasswordLine(const std::string& file)
+{
+    const std::size_t at = file.find("ZARO_PASSWORD");
+    return at == std::string::npos ? std::string() : file.substr(at, file.find("\r\n", at) - at);
+}
+
+mode_t PermissionsOf(const std::string& path)
+{
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+// A password reaches the generator from a file, standard input or a descriptor, one line end
+// dropped, and is checked as --set values are.
+TEST(Make, ReadsAValueFromAFileStandardInputOrADescriptor)
+{
+    TemporaryDirectory directory;
+    const std::string make = QV7RESP_MAKE;
+    const std::string value = directory.file("password");
+    std::ofstream(value, std::ios::binary) << kPassword << "\r\n";
+    struct SourceCase {
+        const char* name;
+        std::string command;
+    };
+    const SourceCase cases[] = {
+        {"a file", "'" + make + "' -e Harbor --set-file ZARO_PASSWORD='" + value + "'"},
+        {"standard input", "printf '%s\\n' '" + kPassword + "' | '" + make + "' -e Harbor --set-file ZARO_PASSWORD=-"},
+        {"a descriptor", "'" + make + "' -e Harbor --set-file ZARO_PASSWORD=/dev/fd/3 3<'" + value + "'"},
+    };
+    for (const SourceCase& c : cases)
+        EXPECT_EQ(PasswordLine(Shell(c.command)), "ZARO_PASSWORD      = " + kPassword) << c.name;
+
+    // Refused as --set refuses, without the secret in the message; a file that cannot be read.
+    std::ofstream(value, std::ios::binary | std::ios::trunc) << std::string(65, 'x');
+    const Made tooLong = Make({"-e", "Harbor", "--set-file", "ZARO_PASSWORD=" + value});
+    EXPECT_EQ(tooLong.status, 1);
+    EXPECT_EQ(tooLong.error, "qv7resp-make: error: the value \"********\" of ZARO_PASSWORD is out of its range char(64)\n");
+    const Made missing = Make({"-e", "Harbor", "--set-file", "ZARO_PASSWORD=" + directory.file("none")});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.error, "qv7resp-make: error: " + directory.file("none") + " (--set-file ZARO_PASSWORD): No such file or directory\n");
+    EXPECT_EQ(Make({"-e", "Harbor", "--set-file", "ZARO_PASSWORD"}).status, 2);
+}
+
+// What others on the machine can see: the generator's command line while it runs, the file it
+// writes, and a preview on the terminal.
+TEST(Make, APasswordStaysOutOfOthersSight)
+{
+    TemporaryDirectory directory;
+    const std::string make = QV7RESP_MAKE;
+    const std::string fifo = directory.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string output = directory.file("new.rsp");
+
+    // The generator waits on the FIFO for its value, so its command line is read while it runs.
+    const std::string commandLine = Shell("umask 022; '" + make + "' -e Harbor --set-file ZARO_PASSWORD='" + fifo + "' -o '" + output +
+                                          "' & for i in $(seq 500); do tr '\\0' ' ' </proc/$!/cmdline | grep -q set-file && break; sleep 0.01; done; "
+                                          "tr '\\0' ' ' </proc/$!/cmdline; echo '" +
+                                          kPassword + "' >'" + fifo + "'; wait");
+    EXPECT_NE(commandLine.find("--set-file ZARO_PASSWORD="), std::string::npos) << "the command line was not read: " << commandLine;
+    EXPECT_EQ(commandLine.find(kPassword), std::string::npos) << commandLine;
+    EXPECT_EQ(PasswordLine(ReadFile(output)), "ZARO_PASSWORD      = " + kPassword);
+    EXPECT_EQ(PermissionsOf(output), 0600u) << "under umask 022";
+
+    // A replaced file loses what group and others had, and keeps a stricter mode.
+    const std::string value = directory.file("password");
+    std::ofstream(value) << kPassword;
+    for (const auto& [before, after] : {std::pair<mode_t, mode_t>{0664, 0600}, {0400, 0400}}) {
+        ASSERT_EQ(chmod(output.c_str(), before), 0);
+        EXPECT_EQ(Make({"-e", "Harbor", "--set-file", "ZARO_PASSWORD=" + value, "-o", output, "--force"}).status, 0);
+        EXPECT_EQ(PermissionsOf(output), after) << std::oct << before;
+    }
+    ASSERT_EQ(chmod(output.c_str(), 0644), 0);
+    EXPECT_EQ(Make({"-e", "Harbor", "-o", output, "--force"}).status, 0);
+    EXPECT_EQ(PermissionsOf(output), 0644u) << "a file without a password keeps its mode";
+
+    // A preview on a terminal hides it, unless asked; one into a pipe is the file itself.
+    ChildOptions terminal;
+    terminal.outputOnTerminal = true;
+    const std::vector<std::string> preview = {QV7RESP_MAKE, "-e", "Harbor", "--set-file", "ZARO_PASSWORD=" + value};
+    EXPECT_EQ(PasswordLine(RunChild(preview, terminal).standardOutput), "ZARO_PASSWORD      = ********");
+    std::vector<std::string> shown = preview;
+    shown.push_back("--show-secrets");
+    EXPECT_EQ(PasswordLine(RunChild(shown, terminal).standardOutput), "ZARO_PASSWORD      = " + kPassword);
+    EXPECT_EQ(PasswordLine(RunChild(preview, {}).standardOutput), "ZARO_PASSWORD      = " + kPassword);
+}
+
+// An exception comment of an earlier file stays before its assignment, and lets its value pass.
+TEST(Make, KeepsExceptionCommentsThroughFrom)
+{
+    TemporaryDirectory directory;
+    const std::string earlier = directory.file("earlier.rsp");
+    const std::string exception = "* qv7resp-check: ignore value-range -- the lab machine traces everything";
+    std::string file = Make({"-e", "Harbor", "-s", "DIAGLEVEL=3"}).output;
+    const std::size_t line = file.find("DIAGLEVEL");
+    file.insert(line, exception + "\r\n");
+    file.replace(file.find("= 3", line), 3, "= 9");
+    std::ofstream(earlier, std::ios::binary) << file;
+
+    const Made made = Make({"--from", earlier, "-s", "NNAME=LAB"});
+
+    EXPECT_EQ(made.status, 0) << made.error;
+    EXPECT_NE(made.output.find(exception + "\r\nDIAGLEVEL          = 9\r\n"), std::string::npos) << made.output;
+    EXPECT_NE(made.output.find("NNAME              = LAB\r\n"), std::string::npos);
+    const std::string again = directory.file("again.rsp");
+    std::ofstream(again, std::ios::binary) << made.output;
+    EXPECT_EQ(RunChild({QV7RESP_CHECK, again}, {}).exitStatus, 0);
+}
+
+}  // namespace
