@@ -3,6 +3,7 @@
 // in a fresh process, both offscreen, so that neither profits from what the other loaded.
 //
 //   build/bench/startup_bench     (reports the time of each and its peak resident memory)
+//   QV7RESP_BENCH_PLATFORM=xcb xvfb-run -a build/bench/startup_bench     (on a real X server)
 #include "qv7resp/globals.h"
 #include "qv7resp/main_dialog.h"
 #include "korvo/anchor.h"
@@ -112,7 +113,11 @@ bool RunChild(const char* mode, double& seconds, double& peakKiB)
     if (length <= 0)
         return false;
     self[length] = '\0';
-    const std::string command = "QT_QPA_PLATFORM=offscreen '" + std::string(self) + "' " + mode + " 2>/dev/null";
+    // Offscreen unless the platform is asked for, as under a virtual X server:
+    //   QV7RESP_BENCH_PLATFORM=xcb xvfb-run -a build/bench/startup_bench
+    const char* platform = std::getenv("QV7RESP_BENCH_PLATFORM");
+    const std::string command = "QT_QPA_PLATFORM=" + std::string(platform != nullptr ? platform : "offscreen") + " '" +
+                                std::string(self) + "' " + mode + " 2>/dev/null";
     FILE* child = popen(command.c_str(), "r");
     if (child == nullptr)
         return false;

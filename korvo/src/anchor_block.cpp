@@ -8,7 +8,11 @@
 
 #include <QApplication>
 
+#include <QByteArray>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
 #include <QSettings>
 
 #include <clocale>
@@ -81,6 +85,23 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     g_heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
 }
 
+// The program's icon as compiled into it: the raw 32-bit ARGB pixels of each size
+// (":/icons/NAME-SIZE.argb32"), which need no image decoder, and so no image plug-in loaded
+// before the first paint. The theme's icon where a program carries none.
+QIcon ProgramIcon(const char* name)
+{
+    QIcon icon;
+    for (const int size : {48}) {
+        const QResource resource(QStringLiteral(":/icons/%1-%2.argb32").arg(QString::fromLatin1(name)).arg(size));
+        const QByteArray pixels = resource.uncompressedData();
+        if (pixels.size() != size * size * 4)
+            continue;
+        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size, QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon.isNull() ? QIcon::fromTheme(QString::fromLatin1(name)) : icon;
+}
+
 // The program keeps no state between runs and writes no file but the ones it is asked to. The
 // toolkit's file dialog stores its history in the user's settings whenever it closes; the user's
 // settings are sent where no file can be made, even by root, so nothing is written (or read).
@@ -133,7 +154,7 @@ HAB WinInitialize(ULONG /*flOptions*/)
         korvo::InstallComboBoxAccessibility();
         // The desktop finds the program's entry and icon by its name, once installed.
         QGuiApplication::setDesktopFileName(QString::fromLatin1(state.programName));
-        QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(state.programName)));
+        QGuiApplication::setWindowIcon(korvo::ProgramIcon(state.programName));
         // A write past the file-size limit fails with EFBIG, as every other failed write does,
         // instead of ending the process: the program reports it and lives on.
         std::signal(SIGXFSZ, SIG_IGN);

@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -368,6 +370,22 @@ TEST(Program, ControlsAreNamedForScreenReaders)
         ASSERT_NE(help, nullptr);
         QAccessibleInterface* text = QAccessible::queryAccessibleInterface(help->findChild<QTextBrowser*>());
         EXPECT_EQ(text->text(QAccessible::Name).toStdString(), "Help text");
+    });
+}
+
+// The icon is compiled in: the window shows it wherever the program runs from, no theme needed.
+TEST(Program, TheWindowShowsTheProgramsIcon)
+{
+    RunProgram([](HWND) {
+        QWidget* window = QApplication::activeWindow();
+        ASSERT_NE(window, nullptr);
+        const QImage icon = window->windowIcon().pixmap(48, 48).toImage();
+        ASSERT_FALSE(icon.isNull()) << "no icon";
+        EXPECT_EQ(icon.size(), QSize(48, 48));
+        // Not a blank square: the picture has both opaque and transparent pixels.
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(24, 24)), 255);
+        WinPostMsg(WinQueryActiveWindow(HWND_DESKTOP), WM_CLOSE, MPVOID, MPVOID);
     });
 }
 
