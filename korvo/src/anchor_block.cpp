@@ -1,7 +1,6 @@
 #include "korvo/anchor.h"
 
 #include "anchor_block.h"
-#include "combo_box_accessible.h"
 #include "lost_display.h"
 #include "posted_message.h"
 #include "window_registry.h"
@@ -151,7 +150,6 @@ HAB WinInitialize(ULONG /*flOptions*/)
         state.application = korvo::StartApplication(state.argc, state.argv);
         korvo::EndWhenTheDisplayGoes();
         korvo::KeepNoSettings();
-        korvo::InstallComboBoxAccessibility();
         // The desktop finds the program's entry and icon by its name, once installed.
         QGuiApplication::setDesktopFileName(QString::fromLatin1(state.programName));
         QGuiApplication::setWindowIcon(korvo::ProgramIcon(state.programName));

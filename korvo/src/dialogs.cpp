@@ -66,9 +66,10 @@ void PlaceOnScreen(korvo::FrameWindow& frame, const DLGTITEM& item, korvo::Dialo
     frame.placeFrameBottomLeftAt(area.topLeft() + rect.bottomLeft(), area);
 }
 
-// A static text names the control that follows it, as a sighted user reads the dialog: a screen
-// reader then says "Product:" for the edition box rather than its current value, and the text's
-// mnemonic, if any, reaches the control.
+// A static text labels the control that follows it, as a sighted user reads the dialog, and the
+// text's mnemonic, if any, reaches the control. Screen readers learn it as the control's name, or,
+// for a combo box, whose name is its current item, through the labelled-by relation: "Product:,
+// combo box, OXM QV7 for Korvo - Harbor".
 void NameAfterLabel(QLabel* label, QWidget& control)
 {
     if (label == nullptr || qobject_cast<QLabel*>(&control) != nullptr)

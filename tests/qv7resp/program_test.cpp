@@ -16,6 +16,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -343,7 +344,6 @@ TEST(Program, ControlsAreNamedForScreenReaders)
 {
     RunProgram([](HWND dialog) {
         const std::map<ULONG, std::string> expected = {
-            {ID_PRODUCT, "Product:"},
             {ID_COMPONENTS, "Optional components:"},
             {ID_DIRECTORY, "File directory:"},
             {ID_CFGUPDATE, "Update CONFIG.SYS"},
@@ -370,6 +370,44 @@ TEST(Program, ControlsAreNamedForScreenReaders)
         ASSERT_NE(help, nullptr);
         QAccessibleInterface* text = QAccessible::queryAccessibleInterface(help->findChild<QTextBrowser*>());
         EXPECT_EQ(text->text(QAccessible::Name).toStdString(), "Help text");
+    });
+}
+
+// A screen reader hears the edition box as "Product:, combo box, <the edition>", and the new
+// edition when it changes: the box's label by relation, its current item as name and value, the
+// editions as its list's items.
+TEST(Program, TheEditionBoxTellsScreenReadersItsLabelItsEditionAndTheEditions)
+{
+    RunProgram([](HWND dialog) {
+        Focus(dialog, ID_PRODUCT);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->role(), QAccessible::ComboBox);
+        const auto labels = box->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name).toStdString(), "Product:");
+        const std::string first = ItemTexts(dialog, ID_PRODUCT).front();
+        EXPECT_EQ(box->text(QAccessible::Name).toStdString(), first);
+        EXPECT_EQ(box->text(QAccessible::Value).toStdString(), first);
+        ASSERT_GE(box->childCount(), 1);
+        QAccessibleInterface* list = box->child(0);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->childCount(), 7) << "the editions";
+
+        // The toolkit tells screen readers of a new current item where it signals it; the
+        // offscreen platform has no accessibility bridge to take the event itself.
+        auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(combo, nullptr);
+        std::vector<std::string> changes;
+        const QMetaObject::Connection watch =
+            QObject::connect(combo, &QComboBox::currentTextChanged, [&](const QString& text) { changes.push_back(text.toStdString()); });
+        Key(Qt::Key_Down);
+        QObject::disconnect(watch);
+        const std::string second = ItemTexts(dialog, ID_PRODUCT).at(1);
+        EXPECT_EQ(box->text(QAccessible::Name).toStdString(), second);
+        EXPECT_EQ(box->text(QAccessible::Value).toStdString(), second);
+        EXPECT_EQ(changes, std::vector<std::string>{second}) << "the change was not told";
+        WinPostMsg(dialog, WM_CLOSE, MPVOID, MPVOID);
     });
 }
 
