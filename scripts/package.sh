@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package qv7resp_<version>_amd64.deb in build-package/ and checks it: the
 # desktop entry with desktop-file-validate, the AppStream data with appstreamcli, the package with
-# lintian, which must report no error and no warning.
+# lintian, which must report no error and no warning (its pedantic tags are printed too).
 #   scripts/package.sh        then: sudo dpkg -i build-package/qv7resp_*.deb
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,8 +12,11 @@ install_missing "${PROGRAM_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils app
 desktop-file-validate "$ROOT/programs/qv7resp/desktop/qv7resp.desktop"
 appstreamcli validate --no-net "$ROOT/programs/qv7resp/desktop/org.qv7resp.qv7resp.metainfo.xml"
 
-# Built as Debian builds its packages: optimised, hardened, without tests or benchmarks.
+# Built as Debian builds its packages: optimised, hardened, without tests or benchmarks, and
+# reproducibly: every time in the package and its files is the changelog's last entry's.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$ROOT/packaging/changelog" -S Timestamp)
+export SOURCE_DATE_EPOCH QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     cmake -S "$ROOT" -B "$DIR" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQV7RESP_BENCHMARKS=OFF >/dev/null
@@ -21,5 +24,5 @@ cmake --build "$DIR" --parallel "$(nproc)"
 rm -f "$DIR"/qv7resp_*.deb
 (cd "$DIR" && cpack -G DEB >/dev/null)
 PACKAGE=$(ls "$DIR"/qv7resp_*_amd64.deb)
-lintian --fail-on error,warning --tag-display-limit 0 --info "$PACKAGE"
+lintian --pedantic --fail-on error,warning --tag-display-limit 0 --info "$PACKAGE"
 echo "$PACKAGE"
