@@ -26,11 +26,6 @@ unsigned long AsUnsigned(double bound)
     return static_cast<ULONG>(bound);
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool IsOneOf(std::string_view value, std::initializer_list<std::string_view> words)
 {
     for (std::string_view word : words) {
@@ -89,7 +84,7 @@ bool IsHexWord(std::string_view value)
     if (value.size() != 4)
         return false;
     for (const char c : value) {
-        if (!IsDigit(c) && !((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
+        if (!IsAsciiDigit(c) && !((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
             return false;
     }
     return true;

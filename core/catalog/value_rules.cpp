@@ -1,5 +1,6 @@
 #include "core/catalog/value_rules.h"
 
+#include "core/base/text.h"
 #include "core/resources/qv7resp.h"
 #include "core/resources/string_table.h"
 
@@ -10,11 +11,6 @@
 #include <string>
 
 namespace {
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 }  // namespace
 
@@ -39,7 +35,7 @@ std::optional<std::int32_t> ParseInteger(std::string_view text)
         return std::nullopt;
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
-        if (!IsDigit(text[i]))
+        if (!IsAsciiDigit(text[i]))
             return std::nullopt;
         magnitude = magnitude * 10 + (text[i] - '0');
         if (magnitude > 2147483648LL)
@@ -55,10 +51,10 @@ std::optional<double> ParseReal(std::string_view text)
 {
     std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
     std::size_t digits = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i)
+    for (; i < text.size() && IsAsciiDigit(text[i]); ++i)
         ++digits;
     if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && IsDigit(text[i]); ++i)
+        for (++i; i < text.size() && IsAsciiDigit(text[i]); ++i)
             ++digits;
     }
     if (digits == 0)
@@ -68,7 +64,7 @@ std::optional<double> ParseReal(std::string_view text)
         if (i < text.size() && (text[i] == '-' || text[i] == '+'))
             ++i;
         std::size_t exponentDigits = 0;
-        for (; i < text.size() && IsDigit(text[i]); ++i)
+        for (; i < text.size() && IsAsciiDigit(text[i]); ++i)
             ++exponentDigits;
         if (exponentDigits == 0)
             return std::nullopt;

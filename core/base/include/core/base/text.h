@@ -16,3 +16,9 @@ inline std::string_view TrimSpaces(std::string_view text)
     const std::size_t first = text.find_first_not_of(' ');
     return first == std::string_view::npos ? std::string_view() : TrimTrailingSpaces(text.substr(first));
 }
+
+// A digit 0 to 9, whatever the locale says of other characters.
+inline bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
