@@ -8,7 +8,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/setup.sh"
 
 install_missing "${PROGRAM_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus xdotool
-configure_and_build "$ROOT/build-run" --target qv7resp -- -DBUILD_TESTING=OFF -DQV7RESP_BENCHMARKS=OFF >/dev/null
+build_dialog >/dev/null
 
 dump=$(mktemp)
 trap 'rm -f "$dump"' EXIT

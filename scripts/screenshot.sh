@@ -7,7 +7,7 @@ source "$ROOT/scripts/setup.sh"
 OUTPUT=${1:-$ROOT/docs/dialog.png}
 
 install_missing "${PROGRAM_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" imagemagick xdotool openbox
-configure_and_build "$ROOT/build-run" --target qv7resp -- -DBUILD_TESTING=OFF -DQV7RESP_BENCHMARKS=OFF >/dev/null
+build_dialog >/dev/null
 
 # A window manager draws the frame: title bar, system menu and close button.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '

@@ -34,3 +34,12 @@ configure_and_build() {
     cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)" "${build[@]}"
 }
+
+# build_dialog: the dialog alone in build-run/, as ./run and the scripts that show it build it:
+# optimised without debugging information, the sources compiled in batches of twelve (a unity
+# build, which reads each header once a batch), the quickest build of a fast program. The tests'
+# builds compile every source on its own, which keeps each one's includes honest.
+build_dialog() {
+    BUILD_TYPE=Release configure_and_build "$ROOT/build-run" --target qv7resp -- -DBUILD_TESTING=OFF -DQV7RESP_BENCHMARKS=OFF \
+        -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12
+}
