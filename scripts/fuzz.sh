@@ -13,4 +13,6 @@ install_missing cmake make nlohmann-json3-dev "${FUZZ_PACKAGES[@]}"
 cmake -S "$ROOT/tests/fuzz" -B "$ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$ROOT/build-fuzz" --parallel "$(nproc)" --target "$FUZZER"
 mkdir -p "$ROOT/build-fuzz/corpus-$FUZZER"
-"$ROOT/build-fuzz/$FUZZER" -max_total_time="$SECONDS_TO_RUN" -max_len=8192 "$ROOT/build-fuzz/corpus-$FUZZER"
+dictionary=()
+[ -f "$ROOT/tests/fuzz/${FUZZER%_fuzzer}.dict" ] && dictionary=(-dict="$ROOT/tests/fuzz/${FUZZER%_fuzzer}.dict")
+"$ROOT/build-fuzz/$FUZZER" -max_total_time="$SECONDS_TO_RUN" -max_len=8192 "${dictionary[@]}" "$ROOT/build-fuzz/corpus-$FUZZER"
