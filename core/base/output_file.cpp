@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <variant>
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -129,25 +128,18 @@ int TakeOwner(int fd, const std::pair<uid_t, gid_t>& owner)
     return errno;
 }
 
-// The temporary file could not be made beside the target, and the answer is to write in place.
-struct NoRoomBeside {};
-
 // Writes a complete temporary file beside `target` and puts it in place: over it with rename(),
 // or, when `replace` is false, with link(), which fails rather than replace a file that appeared
 // meanwhile. The temporary name is short, so that it fits wherever the target's name does.
-std::variant<std::monostate, OutputFailure, NoRoomBeside> PutInPlace(const std::string& target, bool replace, bool inPlaceIfNoRoom,
-                                                                      const Inherited& from, const Writer& write)
+std::optional<OutputFailure> PutInPlace(const std::string& target, bool replace, const Inherited& from, const Writer& write)
 {
     const HeldEndingSignals held;
     const std::string folder = FolderOf(target);
     // A file that takes a mode is made readable by us alone until it has that mode.
     std::string temporary;
     const int fd = MakeTemporaryFile(folder, from.mode ? 0600 : 0666, temporary);
-    if (fd < 0) {
-        if (inPlaceIfNoRoom && (errno == EACCES || errno == EPERM))
-            return NoRoomBeside{};
+    if (fd < 0)
         return Failure(errno);
-    }
     const auto fail = [&](int error) {
         unlink(temporary.c_str());
         return Failure(error);
@@ -178,33 +170,20 @@ std::variant<std::monostate, OutputFailure, NoRoomBeside> PutInPlace(const std::
         unlink(temporary.c_str());
     }
     SyncFolder(folder);
-    return std::monostate{};
+    return std::nullopt;
 }
 
-// Writes the file itself; `mode`, when given, is set before a byte is written.
-std::optional<OutputFailure> WriteInPlace(const std::string& path, bool fifo, const Writer& write, std::optional<mode_t> mode = std::nullopt)
+// Writes a device or FIFO itself, which no rename can replace.
+std::optional<OutputFailure> WriteInPlace(const std::string& path, bool fifo, const Writer& write)
 {
-    // O_TRUNC empties a regular file as an open for writing does; a device or FIFO ignores it.
-    const int fd = OpenWithoutWaiting(path.c_str(), O_WRONLY | O_TRUNC, 0);
+    const int fd = OpenWithoutWaiting(path.c_str(), O_WRONLY, 0);
     if (fd < 0) {
         if (fifo && errno == ENXIO)
             return Failure(OutputFailure::Reason::FifoWithoutReader);
         return Failure(errno);
     }
-    if (mode && fchmod(fd, *mode) != 0) {
-        const int error = errno;
-        close(fd);
-        return Failure(error);
-    }
     if (const int error = WriteAndClose(fd, false, write); error != 0)
         return Failure(error);
-    return std::nullopt;
-}
-
-std::optional<OutputFailure> Outcome(const std::variant<std::monostate, OutputFailure, NoRoomBeside>& put)
-{
-    if (const auto* failure = std::get_if<OutputFailure>(&put))
-        return *failure;
     return std::nullopt;
 }
 
@@ -268,7 +247,7 @@ std::optional<OutputFailure> WriteThroughLinks(const std::string& path, Existing
         // A file that appears meanwhile is replaced only when replacing was asked for.
         const bool replace = existing != ExistingFile::Keep;
         const Inherited fresh = readers == Readers::OwnerOnly ? Inherited{mode_t{0600}, std::nullopt} : Inherited{};
-        return Outcome(PutInPlace(path, replace, false, fresh, write));
+        return PutInPlace(path, replace, fresh, write);
     }
     if (existing == ExistingFile::Keep)
         return Failure(OutputFailure::Reason::Exists);
@@ -285,10 +264,7 @@ std::optional<OutputFailure> WriteThroughLinks(const std::string& path, Existing
     if (target == nullptr)
         return Failure(errno);
     const mode_t mode = (status.st_mode & 07777) & (readers == Readers::OwnerOnly ? ~kOthersBits : 07777);
-    const auto put = PutInPlace(target.get(), true, MayWrite(target.get()), {mode, std::make_pair(status.st_uid, status.st_gid)}, write);
-    if (std::holds_alternative<NoRoomBeside>(put))
-        return WriteInPlace(target.get(), false, write, mode == (status.st_mode & 07777) ? std::nullopt : std::optional<mode_t>(mode));
-    return Outcome(put);
+    return PutInPlace(target.get(), true, {mode, std::make_pair(status.st_uid, status.st_gid)}, write);
 }
 
 }  // namespace

@@ -105,5 +105,10 @@ bool AppliesToEdition(const KeywordEntry& entry, ULONG keywordBit)
 
 bool IsSecretKeyword(const KeywordEntry& entry)
 {
-    return std::find(std::begin(kSecretKeywords), std::end(kSecretKeywords), std::string_view(entry.name)) != std::end(kSecretKeywords);
+    return IsSecretKeywordName(entry.name);
+}
+
+bool IsSecretKeywordName(std::string_view name)
+{
+    return std::find(std::begin(kSecretKeywords), std::end(kSecretKeywords), name) != std::end(kSecretKeywords);
 }

@@ -11,7 +11,7 @@ constexpr CheckRuleText kRules[] = {
     {CheckRule::LineLength, "line-length", "a line longer than 4096 bytes", "a DIAGPATH value of 5000 bytes"},
     {CheckRule::NotText, "not-text",
      "a byte that is no text of the code page: NUL, a control character, a lead byte without its trail byte",
-     "NNAME = A<TAB>B"},
+     "NNAME = A<NUL>B"},
     {CheckRule::ByteOrderMark, "byte-order-mark", "the file starts with a byte-order mark", "<EF BB BF>* OXM QV7 for Korvo - Harbor"},
     {CheckRule::LineEnd, "line-end", "a line ended by LF alone, or a last line with no line end", "DIAGLEVEL = 3<LF>"},
     {CheckRule::Repeated, "repeated", "FILE, an option, a component or a keyword given a second time",

@@ -11,8 +11,8 @@ std::optional<ExceptionComment> ReadExceptionComment(std::string_view line)
         return std::nullopt;
     ExceptionComment comment;
     const std::string_view rest = TrimSpaces(text.substr(kExceptionMarker.size()));
-    constexpr std::string_view kIgnore = "ignore ";
-    if (rest.substr(0, kIgnore.size()) != kIgnore)
+    constexpr std::string_view kIgnore = "ignore";
+    if (rest.substr(0, kIgnore.size()) != kIgnore || (rest.size() > kIgnore.size() && rest[kIgnore.size()] != ' '))
         return comment;
     comment.saysIgnore = true;
     const std::size_t dashes = rest.find("--");

@@ -116,6 +116,10 @@ void ResponseChecker::endLine(bool bareLineFeed)
     if (bareLineFeed && !firstBareLineFeed_)
         firstBareLineFeed_ = lineNumber_;
     source_ = keepSourceLines_ && !overlong_ ? std::string_view(line_) : std::string_view();
+    if (overlong_) {
+        excepted_ = std::move(pending_.rules);
+        pending_ = {};
+    }
     if (overlong_)
         report(kLongestLine + 1, Severity::Error, CheckRule::LineLength, "", "the line is longer than " + std::to_string(kLongestLine) + " bytes");
     else
@@ -145,9 +149,16 @@ void ResponseChecker::checkLine(std::string_view line)
             }
         }
     }
-    if (!checkBytes(line))
-        return;
-    if (line.find_first_not_of(' ') == std::string_view::npos)
+    // The exception comments before a line apply to the first line that is neither empty nor a
+    // comment, whatever it holds: never to a later one.
+    const bool passive = line.find_first_not_of(' ') == std::string_view::npos || line[0] == '*';
+    std::vector<std::string> exceptions;
+    if (!passive) {
+        excepted_ = std::move(pending_.rules);
+        exceptions = std::move(pending_.comments);
+        pending_ = {};
+    }
+    if (!checkBytes(line) || line.find_first_not_of(' ') == std::string_view::npos)
         return;
     if (line[0] == '*')
         return readComment(line);
@@ -160,11 +171,13 @@ void ResponseChecker::checkLine(std::string_view line)
     std::size_t valueStart = equals + 1;
     while (valueStart < line.size() && line[valueStart] == ' ')
         ++valueStart;
-    // The exception comments before this line apply to it.
-    excepted_ = std::move(pending_.rules);
+    // A secret's line is kept with its value hidden, as reports show kept lines.
+    if (!source_.empty() && IsSecretKeywordName(keyword)) {
+        hiddenSource_ = std::string(line.substr(0, valueStart)) + kHiddenValue;
+        source_ = hiddenSource_;
+    }
     if (listener_)
-        listener_(keyword, line.substr(valueStart), pending_.comments);
-    pending_ = {};
+        listener_(keyword, line.substr(valueStart), exceptions);
     checkAssignment(keyword, line.substr(valueStart), valueStart + 1);
 }
 
@@ -192,6 +205,10 @@ void ResponseChecker::readComment(std::string_view line)
 void ResponseChecker::takeException(const ExceptionComment& exception)
 {
     const std::string usage = "; write '* qv7resp-check: ignore RULE[,RULE] -- REASON'";
+    if (exception.saysIgnore && exception.rules.empty() && exception.unknownNames.empty()) {
+        report(1, Severity::Warning, CheckRule::BadIgnore, "", "the exception names no rule" + usage);
+        return;
+    }
     if (!exception.saysIgnore) {
         report(1, Severity::Warning, CheckRule::BadIgnore, "", "an exception comment must say 'ignore'" + usage);
         return;

@@ -37,18 +37,32 @@ void TakeAssignment(Draft& draft, std::string_view keyword, std::string_view val
     }
     value = TrimTrailingSpaces(value);
     const std::string text(value);
+    // What the writer has no place for is listed, never dropped or changed without a word: an
+    // exception in the file can have let it pass the check.
+    const auto unkept = [&] { draft.unkept.push_back(std::string(keyword) + " = " + text); };
     if (keyword == "COMP") {
-        if (!draft.edition)
+        if (!draft.compSeen) {
+            draft.compSeen = true;
             draft.edition = FindEdition(text);
-        else if (const std::optional<ULONG> component = FindComponent(text, *draft.edition))
+            if (!draft.edition)
+                unkept();
+        } else if (!draft.edition) {
+            unkept();
+        } else if (const std::optional<ULONG> component = FindComponent(text, *draft.edition)) {
             draft.components |= *component;
-    } else if (keyword == "CFGUPDATE") {
+        } else {
+            unkept();
+        }
+    } else if (keyword == "CFGUPDATE" && (value == "AUTO" || value == "MANUAL")) {
         draft.cfgUpdate = value == "AUTO";
-    } else if (keyword == "SAVEBACKUP") {
+    } else if (keyword == "SAVEBACKUP" && (value == "YES" || value == "NO")) {
         draft.saveBackup = value == "YES";
-    } else if (keyword != "OVERWRITE") {
-        if (const std::optional<std::size_t> row = FindKeyword(std::string(keyword)))
-            draft.values[*row] = text;
+    } else if (keyword == "OVERWRITE" && value == "YES") {
+        // The only value the writer writes.
+    } else if (const std::optional<std::size_t> row = FindKeyword(std::string(keyword))) {
+        draft.values[*row] = text;
+    } else {
+        unkept();
     }
 }
 
@@ -84,6 +98,12 @@ ReadBack DraftReader::finish()
 {
     ReadBack read;
     read.problems = checker_.finish();
+    // A file not read to its end would lose what follows, warnings or not.
+    if (checker_.stopped()) {
+        read.problems.push_back({read.problems.empty() ? 1 : read.problems.back().line, 1, Severity::Error, CheckRule::TooManyProblems, "",
+                                 "too many problems: the file was not read to its end", ""});
+        return read;
+    }
     read.usable = true;
     for (const Diagnostic& d : read.problems)
         read.usable = read.usable && d.severity != Severity::Error;

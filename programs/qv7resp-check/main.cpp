@@ -9,6 +9,7 @@
 #include "tool_support/command_line.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -201,6 +202,8 @@ CheckedFile CheckFile(const std::string& name, const Options& options, bool keep
 
 int main(int argc, char** argv)
 {
+    // A write past the file-size limit fails with EFBIG and is reported, instead of ending us.
+    std::signal(SIGXFSZ, SIG_IGN);
     CheckStandardOutputAtExit(kTool, kTrouble);
     const Options options = ParseOptions(argc, argv);
     const CodePageText codePage(options.codePage);

@@ -16,6 +16,7 @@
 #include "output_failure_text.h"
 #include "tool_support/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -147,6 +148,9 @@ Options ParseOptions(int argc, char** argv)
             if (equals == nullptr || equals == optarg || equals[1] == '\0')
                 UsageError(kTool, std::string("invalid --set-file '") + optarg + "': use KEYWORD=PATH");
             o.settingFiles.emplace_back(std::string(optarg, static_cast<std::size_t>(equals - optarg)), std::string(equals + 1));
+            if (o.settingFiles.back().second == "-" &&
+                std::count_if(o.settingFiles.begin(), o.settingFiles.end(), [](const auto& file) { return file.second == "-"; }) > 1)
+                UsageError(kTool, "standard input gives one --set-file value; give the others from files");
             break;
         }
         case kShowSecrets: o.showSecrets = true; break;
@@ -198,11 +202,15 @@ void Warn(const std::string& codePageText, const CodePageText& codePage)
     std::fprintf(stderr, "%s: warning: %s\n", kTool.program, CodePageToLocale(codePageText, codePage).c_str());
 }
 
-std::optional<std::string> InCodePage(const std::string& localeText, const char* what, Refusals& refusals)
+// `localeText` in the code page; when the code page cannot hold it, a refusal naming `what` and,
+// unless it is to be kept from the messages, the text as given.
+std::optional<std::string> InCodePage(const std::string& localeText, const char* what, Refusals& refusals,
+                                      std::optional<std::string> shown = std::nullopt)
 {
     std::optional<std::string> converted = LocaleToCodePage(localeText, refusals.codePage);
+    const std::string text = shown.value_or(localeText);
     if (!converted)
-        refusals.errors.push_back(std::string(what) + " '" + localeText + "' cannot be written in code page " +
+        refusals.errors.push_back(std::string(what) + (text.empty() ? "" : " '" + text + "'") + " cannot be written in code page " +
                                   std::to_string(refusals.codePage.codePage()));
     return converted;
 }
@@ -364,7 +372,8 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
     if (draft.directory) {
         if (const std::optional<TextFault> fault = FindTextFault(*draft.directory, refusals.codePage))
             refusals.add("invalid install directory '" + *draft.directory + "': " + fault->description);
-        else if (const std::optional<DirectoryProblem> problem = FindDirectoryProblem(*draft.directory, refusals.codePage.leadBytes()))
+        else if (const std::optional<DirectoryProblem> problem = FindDirectoryProblem(*draft.directory, refusals.codePage.leadBytes());
+                 problem && (o.directory || !Silences(draft, "FILE", CheckRule::Directory)))
             refusals.add("invalid install directory '" + *draft.directory + "': " + problem->description);
     }
     if (o.cfgUpdate)
@@ -384,7 +393,10 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
             continue;
         }
         given.insert(*row);
-        if (const std::optional<std::string> value = InCodePage(setting.substr(equals + 1), "the value", refusals))
+        // A secret is not repeated in the refusal.
+        const std::string what = IsSecretKeyword(KeywordCatalog[*row]) ? "the value of " + keyword : std::string("the value");
+        const std::string shown = IsSecretKeyword(KeywordCatalog[*row]) ? std::string() : setting.substr(equals + 1);
+        if (const std::optional<std::string> value = InCodePage(setting.substr(equals + 1), what.c_str(), refusals, shown))
             draft.values[*row] = *value;
     }
     // Every value, the earlier file's too, against the edition and the final MAXAGENTS.
@@ -433,6 +445,11 @@ int main(int argc, char** argv)
                              TextOf(d.rule).name);
         }
         if (!read.usable)
+            return kRefused;
+        for (const std::string& line : read.draft.unkept)
+            ReportError(kTool, *o.from + ": '" + CodePageToLocale(line, codePage) +
+                                   "' has no place in the file written (an exception let it pass the check); remove the line");
+        if (!read.draft.unkept.empty())
             return kRefused;
         draft = std::move(read.draft);
     }

@@ -326,6 +326,15 @@ TEST(Checker, ReasonedExceptionsSilenceTheirRulesOnTheNextAssignment)
           "10:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]"}},
         {"nothing after it", Harbor({"DIAGLEVEL = 1", kException + "value-range -- for what?"}),
          {"10:1: warning: the exception is followed by no assignment line to apply to [bad-ignore]"}},
+        {"the next line, even when it is no assignment",
+         Harbor({kException + "value-range -- the line below", "DIAGLEVEL = 3\x01", "AGENT_STACK_SZ = 1"}),
+         {"10:14: error: the control character 0x01 is not text [not-text]",
+          "11:18: error: the value \"1\" of AGENT_STACK_SZ is out of its range 8 - 1000 [value-range]"}},
+        {"a rule of the line's bytes", Harbor({kException + "not-text -- a tab the installer takes", "DIAGPATH = C:\x01"}), {}},
+        {"no rule named", Harbor({kException + ",, -- why", "DIAGLEVEL = 1", "* qv7resp-check: ignore"}),
+         {"9:1: warning: the exception names no rule; write '* qv7resp-check: ignore RULE[,RULE] -- REASON' [bad-ignore]",
+          "11:1: warning: the exception names no rule; write '* qv7resp-check: ignore RULE[,RULE] -- REASON' [bad-ignore]",
+          "11:1: warning: the exception is followed by no assignment line to apply to [bad-ignore]"}},
     };
     ExpectCases(cases);
 }
@@ -464,6 +473,16 @@ TEST(Checker, ASecretInAFileOthersMayReadIsWarnedOf)
         {"no secret in it", 0644, {"ZARO_PASSWORD = "}, ""},
         {"a reasoned exception", 0644, {kException + "secret-readable -- a throw-away test machine", "ZARO_PASSWORD = s3cret"}, ""},
     };
+    // On a terminal the line at fault is shown, the secret hidden in it.
+    const std::string shownPath = directory.file("shown.rsp");
+    std::ofstream(shownPath, std::ios::binary) << Harbor({"ZARO_PASSWORD = Hunter2Secret"});
+    ASSERT_EQ(chmod(shownPath.c_str(), 0644), 0);
+    ChildOptions terminal;
+    terminal.outputOnTerminal = true;
+    const std::string shown = RunChild({QV7RESP_CHECK, "--color=never", shownPath}, terminal).standardOutput;
+    EXPECT_NE(shown.find("     9 | ZARO_PASSWORD = ********\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Hunter2Secret"), std::string::npos) << shown;
+
     for (const ModeCase& c : cases) {
         const std::string path = directory.file("secret.rsp");
         std::ofstream(path, std::ios::binary | std::ios::trunc) << Harbor(c.lines);
@@ -472,6 +491,27 @@ TEST(Checker, ASecretInAFileOthersMayReadIsWarnedOf)
         EXPECT_EQ(result.standardOutput, c.expected.empty() ? "" : path + ":" + c.expected) << c.name;
         EXPECT_EQ(result.exitStatus, 0) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A report that meets the file-size limit is a failed write, said as such, not the end of the
+// program by a signal.
+TEST(Checker, AReportPastTheFileSizeLimitIsAnError)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("bad.rsp");
+    std::ofstream(path, std::ios::binary) << Harbor(std::vector<std::string>(50, "DIAGLEVEL = 9"));
+    ChildOptions limited;
+    limited.fileSizeLimit = 1024;
+    const ChildResult result = RunChild({"/bin/sh", "-c", "exec '" + std::string(QV7RESP_CHECK) + "' '" + path + "' >'" +
+                                                              directory.file("report.txt") + "'"},
+                                        limited);
+    EXPECT_TRUE(result.exited) << "ended by signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.standardError, "qv7resp-check: error: standard output: File too large\n");
 }
 
 }  // namespace

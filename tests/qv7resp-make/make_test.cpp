@@ -245,8 +245,8 @@ TEST(Make, ADirectoryItMayNotWriteInIsReported)
     EXPECT_EQ(readOnly.error, "qv7resp-make: error: " + locked + "/new.rsp: Permission denied\n");
     EXPECT_TRUE(std::filesystem::is_empty(locked)) << "something was left in the directory";
 
-    // A file in it that we may write is written in place, as no new file can be put beside it;
-    // one we may not write stays as it was.
+    // A file in it stays whole, whether we may write it or not: no new file can be put beside it,
+    // and writing it in place could leave it cut off.
     const std::string ours = locked + "/ours.rsp";
     const std::string theirs = locked + "/theirs.rsp";
     std::ofstream(ours) << "before";
@@ -254,11 +254,10 @@ TEST(Make, ADirectoryItMayNotWriteInIsReported)
     ASSERT_EQ(chown(ours.c_str(), 65534, 65534), 0);
     ASSERT_EQ(chmod(theirs.c_str(), 0644), 0);
 
-    EXPECT_EQ(Make({"-e", "Solo", "-o", ours, "--force"}, ordinary).status, 0);
-    EXPECT_EQ(Make({"-e", "Solo", "-o", theirs, "--force"}, ordinary).error, "qv7resp-make: error: " + theirs + ": Permission denied\n");
-
-    EXPECT_EQ(ReadFile(ours).substr(0, 26), "* OXM QV7 for Korvo - Solo");
-    EXPECT_EQ(ReadFile(theirs), "before");
+    for (const std::string& path : {ours, theirs}) {
+        EXPECT_EQ(Make({"-e", "Solo", "-o", path, "--force"}, ordinary).error, "qv7resp-make: error: " + path + ": Permission denied\n");
+        EXPECT_EQ(ReadFile(path), "before");
+    }
 }
 
 // A link to a file not made yet makes that file and stays a link, as an open for writing would;
@@ -569,6 +568,10 @@ TEST(Make, ReadsAValueFromAFileStandardInputOrADescriptor)
     const Made tooLong = Make({"-e", "Harbor", "--set-file", "ZARO_PASSWORD=" + value});
     EXPECT_EQ(tooLong.status, 1);
     EXPECT_EQ(tooLong.error, "qv7resp-make: error: the value \"********\" of ZARO_PASSWORD is out of its range char(64)\n");
+    std::ofstream(value, std::ios::binary | std::ios::trunc) << "S3cr\xe2\x82\xact";
+    EXPECT_EQ(Make({"--code-page=437", "-e", "Harbor", "--set-file", "ZARO_PASSWORD=" + value}).error,
+              "qv7resp-make: error: the value of ZARO_PASSWORD cannot be written in code page 437\n");
+    EXPECT_EQ(Make({"-e", "Harbor", "--set-file", "ZARO_PASSWORD=-", "--set-file", "NNAME=-"}).status, 2) << "standard input read twice";
     const Made missing = Make({"-e", "Harbor", "--set-file", "ZARO_PASSWORD=" + directory.file("none")});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.error, "qv7resp-make: error: " + directory.file("none") + " (--set-file ZARO_PASSWORD): No such file or directory\n");
@@ -616,6 +619,51 @@ TEST(Make, APasswordStaysOutOfOthersSight)
     shown.push_back("--show-secrets");
     EXPECT_EQ(PasswordLine(RunChild(shown, terminal).standardOutput), "ZARO_PASSWORD      = " + kPassword);
     EXPECT_EQ(PasswordLine(RunChild(preview, {}).standardOutput), "ZARO_PASSWORD      = " + kPassword);
+}
+
+// What an exception let pass the check but the writer has no place for is refused by name, never
+// dropped or changed; a file not read to its end is refused.
+TEST(Make, RefusesWhatItCannotKeepOfAnEarlierFile)
+{
+    TemporaryDirectory directory;
+    const std::string exception = "* qv7resp-check: ignore ";
+    const std::string solo = ReadFile(std::string(QV7RESP_SOURCE_DIR) + "/examples/solo.rsp");
+    std::string manyWarnings;
+    for (int i = 0; i < 120; ++i)
+        manyWarnings += exception + "value-range\r\n";  // a warning each: no reason
+    struct EarlierCase {
+        const char* name;
+        std::string from, to;  // a line of the example, and what stands there instead
+        int status;
+        std::string error;     // or, for status 0, what the file written holds
+    };
+    const EarlierCase cases[] = {
+        {"an option's other word", "CFGUPDATE         = AUTO", exception + "option-value -- the installer takes Y\r\nCFGUPDATE = Y", 1,
+         "'CFGUPDATE = Y' has no place in the file written (an exception let it pass the check); remove the line\n"},
+        {"a component of no edition", "COMP              = Manuals", exception + "unknown-component -- next release\r\nCOMP = Future Tool", 1,
+         "'COMP = Future Tool' has no place in the file written (an exception let it pass the check); remove the line\n"},
+        {"an install directory the rules refuse", "FILE              = C:\\ROZAVA", exception + "directory -- a share\r\nFILE = C:ROZAVA", 0,
+         exception + "directory -- a share\r\nFILE              = C:ROZAVA\r\n"},
+        {"more problems than are read", "SAVEBACKUP", manyWarnings + "SAVEBACKUP", 1, ""},
+    };
+    for (const EarlierCase& c : cases) {
+        std::string file = solo;
+        const std::size_t at = file.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        file.replace(at, c.from.size(), c.to);
+        const std::string earlier = directory.file("earlier.rsp");
+        std::ofstream(earlier, std::ios::binary | std::ios::trunc) << file;
+
+        const Made made = Make({"--from", earlier});
+
+        EXPECT_EQ(made.status, c.status) << c.name << ": " << made.error;
+        if (c.status == 0)
+            EXPECT_NE(made.output.find(c.error), std::string::npos) << c.name << ": the excepted line was not kept";
+        else if (!c.error.empty())
+            EXPECT_EQ(made.error, "qv7resp-make: error: " + earlier + ": " + c.error) << c.name;
+        else
+            EXPECT_NE(made.error.find("too many problems: the file was not read to its end"), std::string::npos) << made.error;
+    }
 }
 
 // An exception comment of an earlier file stays before its assignment, and lets its value pass.

@@ -41,10 +41,10 @@ struct OutputFailure {
 // permission bits, and its owner and group where we may set them. A link is followed to the file
 // it names (made there when there is none yet), except a link in a sticky folder that everyone
 // may write to that is owned neither by us nor by the folder's owner (the kernel's
-// protected-symlinks rule). Where the new file cannot be made beside the old one (a folder we may
-// not write to) but the old file itself may be written, it is written in place, as an open for
-// writing would. A device or FIFO is written in place too (a FIFO that no program reads is a
-// failure, never a wait); a directory or any other kind of file is refused. With
+// protected-symlinks rule). A file in a folder where no new file can be made is not written (the
+// old one stays whole). A device or FIFO, which no rename can replace, is written in place (a
+// FIFO that no program reads is a failure, never a wait); a directory or any other kind of file
+// is refused. With
 // Readers::OwnerOnly a new file gets the mode 0600 and a replaced one its old mode without the
 // group's and others' bits (a device or FIFO keeps its own).
 std::optional<OutputFailure> WriteOutputFile(const std::string& path, ExistingFile existing,

@@ -5,6 +5,7 @@
 #include "core/base/types.h"
 
 #include <cstddef>
+#include <string_view>
 
 enum class ValueKind : SHORT {
     Integer = 0,  // minimum and maximum are the smallest and largest value
@@ -52,6 +53,7 @@ bool AppliesToEdition(const KeywordEntry& entry, ULONG keywordBit);
 // True for a keyword whose value is a secret (a password): a file that holds one is kept from
 // other users, and a preview on a terminal hides it.
 bool IsSecretKeyword(const KeywordEntry& entry);
+bool IsSecretKeywordName(std::string_view name);
 
 // What messages and previews show in place of a secret value.
 inline constexpr const char* kHiddenValue = "********";

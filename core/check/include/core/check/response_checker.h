@@ -103,6 +103,7 @@ private:
     bool honourExceptions_ = true;
     bool readableByOthers_ = false;
     std::string_view source_;               // the line being checked, when it is kept
+    std::string hiddenSource_;              // that line with a secret value hidden
     PendingExceptions pending_;
     std::vector<CheckRule> excepted_;       // silenced on the line being checked
     std::string line_;

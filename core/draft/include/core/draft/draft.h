@@ -21,6 +21,10 @@ struct Draft {
     bool saveBackup = false;
     std::map<std::size_t, std::string> values;  // by row of KeywordCatalog, in the code page
     ExceptionComments exceptions;               // the earlier file's exception comments, kept
+    std::vector<std::string> unkept;            // the earlier file's assignments the writer has no
+                                                // place for ("KEYWORD = VALUE"), as an exception
+                                                // let them pass the check
+    bool compSeen = false;                      // the earlier file's first COMP, the edition's, read
 };
 
 // Whether the earlier file's exception comments before the assignment of `keyword` silence `rule`
