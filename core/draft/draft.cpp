@@ -77,6 +77,29 @@ bool Silences(const Draft& draft, std::string_view keyword, CheckRule rule)
     return std::find(rules.begin(), rules.end(), rule) != rules.end();
 }
 
+bool WriteDraft(const Draft& draft, std::FILE* stream, bool hideSecrets)
+{
+    if (!draft.edition)
+        return false;
+    std::vector<PCSZ> values;
+    for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry)
+        values.push_back(nullptr);
+    for (const auto& [row, value] : draft.values) {
+        const bool hidden = hideSecrets && !value.empty() && IsSecretKeyword(KeywordCatalog[row]);
+        values[row] = hidden ? kHiddenValue : value.c_str();
+    }
+    ResponseChoice choice{};
+    choice.edition = *draft.edition;
+    choice.components = draft.components;
+    choice.hasDirectory = draft.directory ? TRUE : FALSE;
+    std::snprintf(choice.directory, sizeof choice.directory, "%s", draft.directory.value_or("").c_str());
+    choice.cfgUpdate = draft.cfgUpdate ? TRUE : FALSE;
+    choice.saveBackup = draft.saveBackup ? TRUE : FALSE;
+    choice.keywordValues = values.data();
+    choice.exceptions = &draft.exceptions;
+    return WriteResponseChoice(choice, stream);
+}
+
 Draft DefaultDraft()
 {
     Draft draft;

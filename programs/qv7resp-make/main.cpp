@@ -470,32 +470,10 @@ int main(int argc, char** argv)
         return kRefused;
     }
 
-    std::vector<PCSZ> values;
-    for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry)
-        values.push_back(nullptr);
-    for (const auto& [row, value] : draft.values)
-        values[row] = value.c_str();
-    ResponseChoice choice{};
-    choice.edition = *draft.edition;
-    choice.components = draft.components;
-    choice.hasDirectory = draft.directory ? TRUE : FALSE;
-    std::snprintf(choice.directory, sizeof choice.directory, "%s", draft.directory.value_or("").c_str());
-    choice.cfgUpdate = draft.cfgUpdate ? TRUE : FALSE;
-    choice.saveBackup = draft.saveBackup ? TRUE : FALSE;
-    choice.keywordValues = values.data();
-    choice.exceptions = &draft.exceptions;
-
-    const auto write = [&](std::FILE* stream) { return WriteResponseChoice(choice, stream); };
+    const auto write = [&](std::FILE* stream) { return WriteDraft(draft, stream); };
     if (!o.output) {
         // A preview on a terminal may be seen over the shoulder or kept in a scroll-back.
-        std::vector<PCSZ> shown = values;
-        for (std::size_t row = 0; row < shown.size(); ++row) {
-            if (shown[row] != nullptr && *shown[row] != '\0' && IsSecretKeyword(KeywordCatalog[row]) && !o.showSecrets &&
-                isatty(STDOUT_FILENO) != 0)
-                shown[row] = kHiddenValue;
-        }
-        choice.keywordValues = shown.data();
-        if (!write(stdout)) {
+        if (!WriteDraft(draft, stdout, !o.showSecrets && isatty(STDOUT_FILENO) != 0)) {
             ReportError(kTool, std::string("standard output: ") + std::strerror(errno));
             return kRefused;
         }

@@ -8,6 +8,7 @@
 #include "core/choice/response_choice.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ struct Draft {
 // Whether the earlier file's exception comments before the assignment of `keyword` silence `rule`
 // there: the generator then lets what the checker lets pass.
 bool Silences(const Draft& draft, std::string_view keyword, CheckRule rule);
+
+// Writes the response file the draft states, through the writer the dialog uses, its exception
+// comments included; with `hideSecrets`, secret values as kHiddenValue (for a preview a person
+// reads). Answers whether every byte reached `stream`, the final flush included.
+bool WriteDraft(const Draft& draft, std::FILE* stream, bool hideSecrets = false);
 
 // The draft a new file starts from: no edition yet, the dialog's directory C:\ROZAVA, CFGUPDATE
 // AUTO, SAVEBACKUP NO.
