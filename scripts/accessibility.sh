@@ -38,13 +38,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$3"
     /usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
     sleep 1
-    "$1/build-run/programs/qv7resp/qv7resp" 2>/dev/null &
-    program=$!
-    for _ in $(seq 50); do
-        window=$(xdotool search --name "OXM QV7 Create Installation Response File" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-        sleep 0.1
-    done
-    sleep 0.5
+    source "$1/scripts/start_dialog.sh"
+    start_dialog "$1"
     echo "The edition box:"; /usr/bin/python3 "$2"
     xdotool key Down; sleep 0.5
     echo "After Down:"; /usr/bin/python3 "$2"

@@ -13,13 +13,8 @@ build_dialog >/dev/null
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     openbox >/dev/null 2>&1 &
     sleep 0.5
-    "$1/build-run/programs/qv7resp/qv7resp" 2>/dev/null &
-    program=$!
-    for _ in $(seq 50); do
-        window=$(xdotool search --name "OXM QV7 Create Installation Response File" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-        sleep 0.1
-    done
-    sleep 0.5
+    source "$1/scripts/start_dialog.sh"
+    start_dialog "$1"
     import -frame -window "$window" "$2"
     kill $program
 ' _ "$ROOT" "$OUTPUT"
