@@ -125,13 +125,13 @@ ReadBack DraftReader::finish()
     if (checker_.stopped()) {
         read.problems.push_back({read.problems.empty() ? 1 : read.problems.back().line, 1, Severity::Error, CheckRule::TooManyProblems, "",
                                  "too many problems: the file was not read to its end", ""});
+        read.draft = std::move(draft_);
         return read;
     }
     read.usable = true;
     for (const Diagnostic& d : read.problems)
         read.usable = read.usable && d.severity != Severity::Error;
-    if (read.usable)
-        read.draft = std::move(draft_);
+    read.draft = std::move(draft_);
     return read;
 }
 

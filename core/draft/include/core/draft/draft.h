@@ -42,7 +42,8 @@ bool WriteDraft(const Draft& draft, std::FILE* stream, bool hideSecrets = false)
 Draft DefaultDraft();
 
 // An earlier response file, read back. `problems` holds the checker's diagnostics; when one is
-// an error the draft is not to be used.
+// an error the draft is not `usable` as it stands (a generator refuses it; an editor shows it with
+// its problems, to be mended).
 struct ReadBack {
     Draft draft;
     std::vector<Diagnostic> problems;

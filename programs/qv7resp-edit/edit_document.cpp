@@ -1,0 +1,102 @@
+#include "qv7resp_edit/edit_document.h"
+
+#include "core/base/files.h"
+#include "core/catalog/catalog_names.h"
+#include "core/catalog/keyword_catalog.h"
+#include "core/catalog/product_catalog.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+EditDocument::EditDocument(ULONG codePage) : codePage_(std::make_unique<CodePageText>(codePage)), draft_(DefaultDraft()) {}
+
+EditDocument::EditDocument(ULONG codePage, const std::string& edition) : EditDocument(codePage)
+{
+    draft_.edition = FindEdition(edition);
+}
+
+std::optional<EditDocument> EditDocument::Open(const std::string& path, ULONG codePage, std::string& error)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    DraftReader reader(codePage);
+    const int failed = ReadInPieces(fd, [&](const char* bytes, std::size_t size) { return reader.feed(bytes, size); });
+    close(fd);
+    if (failed != 0) {
+        error = std::strerror(failed);
+        return std::nullopt;
+    }
+    EditDocument document(codePage);
+    document.draft_ = reader.finish().draft;
+    document.path_ = path;
+    return document;
+}
+
+std::vector<std::size_t> EditDocument::keywordRows() const
+{
+    std::vector<std::size_t> rows;
+    if (!draft_.edition)
+        return rows;
+    for (std::size_t row = 0; KeywordCatalog[row].name != nullptr; ++row) {
+        if (AppliesToEdition(KeywordCatalog[row], ProductCatalog[*draft_.edition].keywordBit))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+void EditDocument::setValue(std::size_t row, const std::string& value)
+{
+    const auto found = draft_.values.find(row);
+    const bool same = value.empty() ? found == draft_.values.end() : found != draft_.values.end() && found->second == value;
+    if (same)
+        return;
+    if (value.empty())
+        draft_.values.erase(row);
+    else
+        draft_.values[row] = value;
+    modified_ = true;
+}
+
+std::string EditDocument::bytes() const
+{
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&buffer, &size);
+    if (stream == nullptr)
+        return {};
+    WriteDraft(draft_, stream);
+    std::fclose(stream);
+    std::string content(buffer, size);
+    std::free(buffer);
+    return content;
+}
+
+std::vector<Diagnostic> EditDocument::problems() const
+{
+    const std::string content = bytes();
+    ResponseChecker checker(codePage_->codePage());
+    checker.feed(content.data(), content.size());
+    return checker.finish();
+}
+
+std::optional<OutputFailure> EditDocument::save(const std::string& path)
+{
+    bool secret = false;
+    for (const auto& [row, value] : draft_.values)
+        secret = secret || (IsSecretKeyword(KeywordCatalog[row]) && !value.empty());
+    const auto write = [&](std::FILE* stream) { return WriteDraft(draft_, stream); };
+    if (std::optional<OutputFailure> failure =
+            WriteOutputFile(path, ExistingFile::Replace, write, secret ? Readers::OwnerOnly : Readers::AsUsual))
+        return failure;
+    path_ = path;
+    modified_ = false;
+    return std::nullopt;
+}

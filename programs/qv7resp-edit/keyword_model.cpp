@@ -1,0 +1,105 @@
+#include "qv7resp_edit/keyword_model.h"
+
+#include "core/catalog/keyword_catalog.h"
+#include "core/catalog/value_rules.h"
+
+KeywordModel::KeywordModel(EditDocument& document, QObject* parent) : QAbstractTableModel(parent), document_(document)
+{
+    refresh();
+}
+
+void KeywordModel::refresh()
+{
+    beginResetModel();
+    rows_ = document_.keywordRows();
+    states_.assign(rows_.size(), QString());
+    findStates();
+    endResetModel();
+}
+
+void KeywordModel::findStates()
+{
+    const std::vector<Diagnostic> problems = document_.problems();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const KeywordEntry& entry = KeywordCatalog[rows_[i]];
+        const auto value = document_.draft().values.find(rows_[i]);
+        states_[i] = value == document_.draft().values.end() ? tr("empty") : tr("filled");
+        for (const Diagnostic& d : problems) {
+            if (d.keyword == entry.name)
+                states_[i] = QString::fromStdString(d.message);
+        }
+    }
+}
+
+QString KeywordModel::text(std::string_view codePageBytes) const
+{
+    return QString::fromStdString(document_.codePage().toUtf8(codePageBytes));
+}
+
+int KeywordModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int KeywordModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant KeywordModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole))
+        return {};
+    const std::size_t row = rows_[static_cast<std::size_t>(index.row())];
+    const KeywordEntry& entry = KeywordCatalog[row];
+    const auto value = document_.draft().values.find(row);
+    const QString valueText = value == document_.draft().values.end() ? QString() : text(value->second);
+    char range[kRangeTextSize];
+    RangeTextOf(entry, range, sizeof range);
+    if (role == Qt::AccessibleTextRole) {
+        // A screen reader reads a cell as the row it stands in.
+        return QStringLiteral("%1, %2, %3, %4").arg(QString::fromLatin1(entry.name), valueText.isEmpty() ? tr("no value") : valueText,
+                                                     text(range), states_[static_cast<std::size_t>(index.row())]);
+    }
+    switch (index.column()) {
+    case Name: return QString::fromLatin1(entry.name);
+    case Value: return valueText;
+    case Range: return text(range);
+    case State: return states_[static_cast<std::size_t>(index.row())];
+    default: return {};
+    }
+}
+
+QVariant KeywordModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case Name: return tr("Keyword");
+    case Value: return tr("Value");
+    case Range: return tr("Valid values");
+    case State: return tr("State");
+    default: return {};
+    }
+}
+
+Qt::ItemFlags KeywordModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return index.column() == Value ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool KeywordModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.column() != Value || role != Qt::EditRole)
+        return false;
+    bool exact = true;
+    const std::string bytes = document_.codePage().fromUtf8(value.toString().trimmed().toStdString(), &exact);
+    if (!exact)
+        return false;
+    document_.setValue(rows_[static_cast<std::size_t>(index.row())], bytes);
+    // A value can change the state of others (MAXAGENTS bounds several ranges).
+    findStates();
+    emit dataChanged(this->index(0, Value), this->index(rowCount() - 1, State));
+    return true;
+}

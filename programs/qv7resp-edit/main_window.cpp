@@ -1,0 +1,70 @@
+#include "qv7resp_edit/main_window.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTableView>
+
+#include <cstring>
+
+MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditDocument>(std::move(document)))
+{
+    model_ = new KeywordModel(*document_, this);
+    table_ = new QTableView(this);
+    table_->setModel(model_);
+    table_->setAccessibleName(tr("Keywords"));
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->resizeColumnsToContents();
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setCentralWidget(table_);
+
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { save(); });
+    file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, [this] { saveAs(); });
+    file->addSeparator();
+    file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { showState(); });
+    showState();
+    resize(760, 560);
+}
+
+void MainWindow::showState()
+{
+    const QString name = document_->path().empty() ? tr("New file") : QFileInfo(QString::fromStdString(document_->path())).fileName();
+    setWindowTitle(name + QStringLiteral("[*] - qv7resp-edit"));
+    setWindowModified(document_->modified());
+    const std::size_t problems = document_->problems().size();
+    statusBar()->showMessage(problems == 0 ? tr("No problems") : tr("%n problem(s)", nullptr, static_cast<int>(problems)));
+}
+
+bool MainWindow::save()
+{
+    if (document_->path().empty())
+        return saveAs();
+    return saveTo(QString::fromStdString(document_->path()));
+}
+
+bool MainWindow::saveAs()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save As"), QString::fromStdString(document_->path()),
+                                                      tr("Response files (*.rsp);;All files (*)"));
+    return !path.isEmpty() && saveTo(path);
+}
+
+bool MainWindow::saveTo(const QString& path)
+{
+    if (const std::optional<OutputFailure> failure = document_->save(path.toStdString())) {
+        const QString why = failure->reason == OutputFailure::Reason::System ? QString::fromLocal8Bit(std::strerror(failure->error))
+                                                                              : tr("the file cannot be replaced");
+        QMessageBox::critical(this, tr("Save"), tr("%1 was not saved: %2").arg(path, why));
+        return false;
+    }
+    showState();
+    return true;
+}

@@ -1,0 +1,87 @@
+// The editor on its real widgets: a file opened, a value typed into the table's editor, the file
+// saved, and the bytes compared with what the generator writes for the same change.
+#include "qv7resp_edit/main_window.h"
+
+#include "child_process.h"
+#include "temporary_directory.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string kExamples = std::string(QV7RESP_SOURCE_DIR) + "/examples/";
+
+// The table row of `keyword`; -1 when the edition has none.
+int RowOf(const QTableView& table, const QString& keyword)
+{
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        if (table.model()->index(row, KeywordModel::Name).data() == keyword)
+            return row;
+    }
+    return -1;
+}
+
+// Types `text` into the value cell of `keyword` as a user does: the cell chosen, the text typed
+// into the editor that opens, Enter.
+void TypeValue(QTableView& table, const QString& keyword, const QString& text)
+{
+    const int row = RowOf(table, keyword);
+    ASSERT_GE(row, 0) << keyword.toStdString();
+    const QModelIndex cell = table.model()->index(row, KeywordModel::Value);
+    table.setFocus();
+    table.setCurrentIndex(cell);
+    QTest::keyClick(&table, Qt::Key_F2);
+    auto* editor = table.viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor != nullptr && editor->isVisible()) << "no editor opened";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 1000)) << "the editor stayed open";
+}
+
+TEST(Editor, ATypedValueIsSavedAsTheGeneratorWritesIt)
+{
+    TemporaryDirectory directory;
+    std::string error;
+    std::optional<EditDocument> document = EditDocument::Open(kExamples + "harbor.rsp", 437, error);
+    ASSERT_TRUE(document) << error;
+    MainWindow window(std::move(*document));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    TypeValue(*window.table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("4"));
+    TypeValue(*window.table(), QStringLiteral("AGENT_STACK_SZ"), QStringLiteral("9000"));
+
+    EXPECT_TRUE(window.document().modified());
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("harbor.rsp[*]")));
+    const int stack = RowOf(*window.table(), QStringLiteral("AGENT_STACK_SZ"));
+    EXPECT_EQ(window.table()->model()->index(stack, KeywordModel::State).data().toString().toStdString(),
+              "the value \"9000\" of AGENT_STACK_SZ is out of its range 8 - 1000");
+    TypeValue(*window.table(), QStringLiteral("AGENT_STACK_SZ"), QStringLiteral("64"));
+
+    const std::string saved = directory.file("saved.rsp");
+    ASSERT_TRUE(window.saveTo(QString::fromStdString(saved)));
+    EXPECT_FALSE(window.document().modified());
+    EXPECT_EQ(window.windowTitle().toStdString(), "saved.rsp[*] - qv7resp-edit");
+
+    const ChildResult made =
+        RunChild({QV7RESP_MAKE, "--code-page=437", "--from", kExamples + "harbor.rsp", "-s", "DIAGLEVEL=4", "-s", "AGENT_STACK_SZ=64"}, {});
+    ASSERT_EQ(made.exitStatus, 0) << made.standardError;
+    EXPECT_EQ(ReadFile(saved), made.standardOutput);
+
+    // An emptied value makes its line a comment again.
+    TypeValue(*window.table(), QStringLiteral("NNAME"), QString());
+    const int name = RowOf(*window.table(), QStringLiteral("NNAME"));
+    EXPECT_EQ(window.table()->model()->index(name, KeywordModel::State).data().toString().toStdString(), "empty");
+    EXPECT_NE(window.document().bytes().find("*NNAME             = char(8)\r\n"), std::string::npos);
+}
+
+}  // namespace
