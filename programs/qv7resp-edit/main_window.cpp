@@ -1,5 +1,6 @@
 #include "qv7resp_edit/main_window.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -67,4 +68,20 @@ bool MainWindow::saveTo(const QString& path)
     }
     showState();
     return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!document_->modified()) {
+        event->accept();
+        return;
+    }
+    const QString name = document_->path().empty() ? tr("the new file") : QFileInfo(QString::fromStdString(document_->path())).fileName();
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, tr("Unsaved changes"), tr("Save the changes to %1 before closing?").arg(name),
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Discard || (answer == QMessageBox::Save && save()))
+        event->accept();
+    else
+        event->ignore();
 }

@@ -3,6 +3,7 @@
 #include "qv7resp_edit/main_window.h"
 
 #include "child_process.h"
+#include "modal_answers.h"
 #include "temporary_directory.h"
 
 #include <QApplication>
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,44 @@ TEST(Editor, ATypedValueIsSavedAsTheGeneratorWritesIt)
     const int name = RowOf(*window.table(), QStringLiteral("NNAME"));
     EXPECT_EQ(window.table()->model()->index(name, KeywordModel::State).data().toString().toStdString(), "empty");
     EXPECT_NE(window.document().bytes().find("*NNAME             = char(8)\r\n"), std::string::npos);
+}
+
+// Closing with unsaved changes asks, and does what the answer says; nothing is lost unasked.
+TEST(Editor, ClosingWithUnsavedChangesAsksFirst)
+{
+    struct CloseCase {
+        const char* answer;
+        bool closes;
+        bool saved;
+    };
+    const CloseCase cases[] = {{"Save", true, true}, {"Discard", true, false}, {"Cancel", false, false}};
+    for (const CloseCase& c : cases) {
+        TemporaryDirectory directory;
+        const std::string path = directory.file("harbor.rsp");
+        const std::string before = ReadFile(kExamples + "harbor.rsp");
+        std::ofstream(path, std::ios::binary) << before;
+        std::string error;
+        std::optional<EditDocument> document = EditDocument::Open(path, 437, error);
+        ASSERT_TRUE(document) << error;
+        MainWindow window(std::move(*document));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        TypeValue(*window.table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+        MessageBoxAnswerer boxes({c.answer});
+
+        const bool closed = window.close();
+
+        ASSERT_EQ(boxes.shown().size(), 1u) << c.answer;
+        EXPECT_EQ(boxes.shown()[0].text, "Save the changes to harbor.rsp before closing?");
+        // In the order the desktop's conventions put them.
+        std::vector<std::string> buttons = boxes.shown()[0].buttons;
+        std::sort(buttons.begin(), buttons.end());
+        EXPECT_EQ(buttons, (std::vector<std::string>{"Cancel", "Discard", "Save"}));
+        EXPECT_EQ(boxes.shown()[0].defaultButton, "Save");
+        EXPECT_EQ(closed, c.closes) << c.answer;
+        EXPECT_EQ(ReadFile(path) != before, c.saved) << c.answer;
+        EXPECT_EQ(window.document().modified(), !c.saved) << c.answer;
+    }
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ public:
     // Saves to `path`, saying why in a message box when it cannot.
     bool saveTo(const QString& path);
 
+protected:
+    // Closing with unsaved changes asks first: Save, Discard or Cancel.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void showState();
 
