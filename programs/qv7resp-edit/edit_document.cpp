@@ -35,8 +35,25 @@ std::optional<EditDocument> EditDocument::Open(const std::string& path, ULONG co
         return std::nullopt;
     }
     EditDocument document(codePage);
-    document.draft_ = reader.finish().draft;
+    ReadBack read = reader.finish();
+    document.draft_ = std::move(read.draft);
     document.path_ = path;
+    // The lines the checker could not take as an assignment, and the keywords of another edition,
+    // by the checker's words; then the assignments the draft has no place for.
+    for (const Diagnostic& d : read.problems) {
+        switch (d.rule) {
+        case CheckRule::Syntax:
+        case CheckRule::NotText:
+        case CheckRule::LineLength:
+        case CheckRule::WrongEdition:
+            document.linesWithoutField_.push_back(std::to_string(d.line) + ": " + d.message);
+            break;
+        default:
+            break;
+        }
+    }
+    for (const std::string& line : document.draft_.unkept)
+        document.linesWithoutField_.push_back(line);
     return document;
 }
 
@@ -89,6 +106,8 @@ std::vector<Diagnostic> EditDocument::problems() const
 
 std::optional<OutputFailure> EditDocument::save(const std::string& path)
 {
+    if (!linesWithoutField_.empty())
+        return OutputFailure{OutputFailure::Reason::System, EINVAL};
     bool secret = false;
     for (const auto& [row, value] : draft_.values)
         secret = secret || (IsSecretKeyword(KeywordCatalog[row]) && !value.empty());

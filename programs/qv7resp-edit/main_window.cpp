@@ -60,6 +60,14 @@ bool MainWindow::saveAs()
 
 bool MainWindow::saveTo(const QString& path)
 {
+    if (!document_->linesWithoutField().empty()) {
+        QStringList lines;
+        for (const std::string& line : document_->linesWithoutField())
+            lines << QString::fromStdString(document_->codePage().toUtf8(line));
+        QMessageBox::warning(this, tr("Save"), tr("These lines have no place in the file saved; mend them in a text editor first:\n%1")
+                                                   .arg(lines.join(QLatin1Char('\n'))));
+        return false;
+    }
     if (const std::optional<OutputFailure> failure = document_->save(path.toStdString())) {
         const QString why = failure->reason == OutputFailure::Reason::System ? QString::fromLocal8Bit(std::strerror(failure->error))
                                                                               : tr("the file cannot be replaced");

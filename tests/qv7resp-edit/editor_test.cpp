@@ -126,4 +126,27 @@ TEST(Editor, ClosingWithUnsavedChangesAsksFirst)
     }
 }
 
+// A line the editor has no field for is never dropped by a save: the save is refused, naming it.
+TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("mistakes.rsp");
+    const std::string before = ReadFile(kExamples + "harbor-mistakes.rsp") + "NOT AN ASSIGNMENT\r\n";
+    std::ofstream(path, std::ios::binary) << before;
+    std::string error;
+    std::optional<EditDocument> document = EditDocument::Open(path, 437, error);
+    ASSERT_TRUE(document) << error;
+    EXPECT_EQ(document->linesWithoutField(),
+              (std::vector<std::string>{"88: expected KEYWORD = VALUE, a comment starting with '*', or an empty line",
+                                        "COMP = Load Gage", "CFGUPDATE = YES", "MAXAGENT = 400"}));
+    MainWindow window(std::move(*document));
+    MessageBoxAnswerer boxes;
+
+    EXPECT_FALSE(window.saveTo(QString::fromStdString(path)));
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("COMP = Load Gage"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_EQ(ReadFile(path), before);
+}
+
 }  // namespace

@@ -26,6 +26,12 @@ public:
     const std::string& path() const { return path_; }
     bool modified() const { return modified_; }
 
+    // The lines of the file as opened that have no field here, and so no place in the file saved:
+    // a line that is no assignment, an assignment of no known keyword or of another edition's, an
+    // option or component the writer cannot write. Each is "LINE: TEXT", in the file's order.
+    // While any is left, the file is not saved: nothing is dropped without the user's word.
+    const std::vector<std::string>& linesWithoutField() const { return linesWithoutField_; }
+
     // The keyword rows of KeywordCatalog the edition has, in catalogue order.
     std::vector<std::size_t> keywordRows() const;
 
@@ -40,7 +46,8 @@ public:
     std::vector<Diagnostic> problems() const;
 
     // Writes the file to `path` through the safe writer (a file with a password its owner's
-    // alone); on success the document lives there, unchanged.
+    // alone); on success the document lives there, unchanged. Refused (EINVAL) while a line has
+    // no field.
     std::optional<OutputFailure> save(const std::string& path);
 
 private:
@@ -50,4 +57,5 @@ private:
     Draft draft_;
     std::string path_;
     bool modified_ = false;
+    std::vector<std::string> linesWithoutField_;
 };
