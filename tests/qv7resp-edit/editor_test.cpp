@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 
@@ -42,13 +43,14 @@ void TypeValue(QTableView& table, const QString& keyword, const QString& text)
     table.setFocus();
     table.setCurrentIndex(cell);
     QTest::keyClick(&table, Qt::Key_F2);
-    auto* editor = table.viewport()->findChild<QLineEdit*>();
+    // The view deletes its editor once the value is committed.
+    const QPointer<QLineEdit> editor = table.viewport()->findChild<QLineEdit*>();
     ASSERT_TRUE(editor != nullptr && editor->isVisible()) << "no editor opened";
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Delete);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 1000)) << "the editor stayed open";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }, 1000)) << "the editor stayed open";
 }
 
 TEST(Editor, ATypedValueIsSavedAsTheGeneratorWritesIt)
