@@ -1,10 +1,12 @@
 #include "qv7resp_edit/main_window.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -24,6 +26,16 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
     setCentralWidget(table_);
 
+    problems_ = new QListWidget(this);
+    problems_->setAccessibleName(tr("Problems"));
+    auto* dock = new QDockWidget(tr("Problems"), this);
+    dock->setObjectName(QStringLiteral("problems"));
+    dock->setFeatures(QDockWidget::DockWidgetMovable);
+    dock->setWidget(problems_);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    connect(problems_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { goToProblem(item->data(Qt::UserRole).toString()); });
+
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { save(); });
     file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, [this] { saveAs(); });
@@ -40,8 +52,28 @@ void MainWindow::showState()
     const QString name = document_->path().empty() ? tr("New file") : QFileInfo(QString::fromStdString(document_->path())).fileName();
     setWindowTitle(name + QStringLiteral("[*] - qv7resp-edit"));
     setWindowModified(document_->modified());
-    const std::size_t problems = document_->problems().size();
-    statusBar()->showMessage(problems == 0 ? tr("No problems") : tr("%n problem(s)", nullptr, static_cast<int>(problems)));
+    problems_->clear();
+    for (const std::string& line : document_->linesWithoutField())
+        problems_->addItem(tr("No field for line %1").arg(QString::fromStdString(document_->codePage().toUtf8(line))));
+    for (const Diagnostic& d : document_->problems()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(d.message), problems_);
+        item->setData(Qt::UserRole, QString::fromStdString(document_->codePage().toUtf8(d.keyword)));
+    }
+    const int problems = problems_->count();
+    statusBar()->showMessage(problems == 0 ? tr("No problems") : tr("%n problem(s)", nullptr, problems));
+}
+
+void MainWindow::goToProblem(const QString& keyword)
+{
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const QModelIndex value = model_->index(row, KeywordModel::Value);
+        if (model_->index(row, KeywordModel::Name).data().toString() == keyword) {
+            table_->setCurrentIndex(value);
+            table_->scrollTo(value);
+            table_->setFocus();
+            return;
+        }
+    }
 }
 
 bool MainWindow::save()

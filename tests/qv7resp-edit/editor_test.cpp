@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -149,6 +151,34 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown()[0].text.find("COMP = Load Gage"), std::string::npos) << boxes.shown()[0].text;
     EXPECT_EQ(ReadFile(path), before);
+}
+
+// Every problem is listed; activating one goes to the value at fault.
+TEST(Editor, TheProblemsPaneListsEveryProblemAndGoesToItsValue)
+{
+    std::string error;
+    std::optional<EditDocument> document = EditDocument::Open(kExamples + "harbor-mistakes.rsp", 437, error);
+    ASSERT_TRUE(document) << error;
+    MainWindow window(std::move(*document));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    std::vector<std::string> listed;
+    for (int i = 0; i < window.problems()->count(); ++i)
+        listed.push_back(window.problems()->item(i)->text().toStdString());
+    EXPECT_EQ(listed, (std::vector<std::string>{
+                          "No field for line COMP = Load Gage", "No field for line CFGUPDATE = YES", "No field for line MAXAGENT = 400",
+                          "invalid install directory: the drive letter must be followed by \":\\\"",
+                          "the value \"9\" of DIAGLEVEL is out of its range 0 - 4"}));
+    EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "5 problem(s)");
+
+    QListWidgetItem* range = window.problems()->item(4);
+    window.problems()->setCurrentItem(range);
+    emit window.problems()->itemActivated(range);
+
+    const QModelIndex current = window.table()->currentIndex();
+    EXPECT_EQ(current.column(), static_cast<int>(KeywordModel::Value));
+    EXPECT_EQ(current.siblingAtColumn(KeywordModel::Name).data().toString().toStdString(), "DIAGLEVEL");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QListWidget;
 class QTableView;
 
 class MainWindow : public QMainWindow {
@@ -18,6 +19,9 @@ public:
 
     const EditDocument& document() const { return *document_; }
     QTableView* table() const { return table_; }
+    // Every problem: the lines without a field, then what the checker finds in the file as it
+    // would be saved. Activating one goes to the value at fault.
+    QListWidget* problems() const { return problems_; }
 
     // Saves to the document's file, or asks for one; true when the file is written.
     bool save();
@@ -31,8 +35,10 @@ protected:
 
 private:
     void showState();
+    void goToProblem(const QString& keyword);
 
     std::unique_ptr<EditDocument> document_;
     KeywordModel* model_ = nullptr;
     QTableView* table_ = nullptr;
+    QListWidget* problems_ = nullptr;
 };
