@@ -2,26 +2,86 @@
 #include "qv7resp_edit/main_window.h"
 
 #include "core/base/code_page.h"
+#include "tool_support/command_line.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <getopt.h>
+
+namespace {
+
+constexpr ToolName kTool = {"qv7resp-edit", "1.0"};
+
+struct Options {
+    ULONG codePage = 0;
+    std::optional<std::string> file;
+};
+
+void PrintUsage()
+{
+    std::printf("Usage: %s [OPTION]... [FILE]\n"
+                "Open, fill in, check and save an OXM QV7 response file on the desktop;\n"
+                "without FILE, a new one.\n"
+                "\n"
+                "      --code-page=CP    read and write in code page CP (437, 932, 936, 949 or\n"
+                "                        950) instead of the one the locale gives\n"
+                "  -h, --help            show this help and exit\n"
+                "  -V, --version         show the version and exit\n",
+                kTool.program);
+}
+
+// The command line is read before the toolkit starts, so that --help and a usage error need no
+// display.
+Options ParseOptions(int argc, char** argv)
+{
+    enum { kCodePage = 256 };
+    static const option kLongOptions[] = {
+        {"code-page", required_argument, nullptr, kCodePage},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    Options options;
+    opterr = 0;
+    for (int c; (c = getopt_long(argc, argv, ":hV", kLongOptions, nullptr)) != -1;) {
+        switch (c) {
+        case kCodePage: options.codePage = CodePageOption(kTool, optarg); break;
+        case 'h': PrintUsage(); std::exit(0);
+        case 'V': PrintVersion(kTool);
+        default: OptionError(kTool, c, argv);
+        }
+    }
+    if (argc - optind > 1)
+        UsageError(kTool, std::string("one FILE at most, not also '") + argv[optind + 1] + "'");
+    if (optind < argc)
+        options.file = argv[optind];
+    if (options.codePage == 0)
+        options.codePage = CodePageOfEnvironment();
+    return options;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    const ULONG codePage = CodePageOfEnvironment();
-    const QStringList arguments = QApplication::arguments();
+    const Options options = ParseOptions(argc, argv);
+    int toolkitArgc = 1;
+    QApplication application(toolkitArgc, argv);
     std::optional<EditDocument> document;
-    if (arguments.size() > 1) {
+    if (options.file) {
         std::string error;
-        document = EditDocument::Open(arguments.at(1).toStdString(), codePage, error);
+        document = EditDocument::Open(*options.file, options.codePage, error);
         if (!document) {
-            std::fprintf(stderr, "qv7resp-edit: error: %s: %s\n", qPrintable(arguments.at(1)), error.c_str());
+            ReportError(kTool, *options.file + ": " + error);
             return 2;
         }
     } else {
-        document.emplace(codePage, "Client Kit");
+        document.emplace(options.codePage, "Client Kit");
     }
     MainWindow window(std::move(*document));
     window.show();

@@ -181,4 +181,32 @@ TEST(Editor, TheProblemsPaneListsEveryProblemAndGoesToItsValue)
     EXPECT_EQ(current.siblingAtColumn(KeywordModel::Name).data().toString().toStdString(), "DIAGLEVEL");
 }
 
+// The command line, read before the toolkit starts: help, version and usage errors need no display.
+TEST(Editor, ItsCommandLineNeedsNoDisplay)
+{
+    struct CommandCase {
+        std::vector<std::string> arguments;
+        int status;
+        std::string output;  // how standard output starts, or else standard error
+    };
+    const CommandCase cases[] = {
+        {{"--version"}, 0, "qv7resp-edit 1.0\n"},
+        {{"--help"}, 0, "Usage: qv7resp-edit [OPTION]... [FILE]\n"},
+        {{"--colour"}, 2, "qv7resp-edit: unknown option '--colour'\n"},
+        {{"--code-page=1252"}, 2, "qv7resp-edit: invalid code page '1252'"},
+        {{"a.rsp", "b.rsp"}, 2, "qv7resp-edit: one FILE at most, not also 'b.rsp'\n"},
+    };
+    for (const CommandCase& c : cases) {
+        std::vector<std::string> argv = {QV7RESP_EDIT};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        ChildOptions options;
+        options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+        const ChildResult result = RunChild(argv, options);
+        EXPECT_TRUE(result.exited) << c.arguments.front();
+        EXPECT_EQ(result.exitStatus, c.status) << c.arguments.front();
+        const std::string& shown = c.status == 0 ? result.standardOutput : result.standardError;
+        EXPECT_EQ(shown.substr(0, c.output.size()), c.output) << c.arguments.front();
+    }
+}
+
 }  // namespace
