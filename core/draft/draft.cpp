@@ -100,6 +100,22 @@ bool WriteDraft(const Draft& draft, std::FILE* stream, bool hideSecrets)
     return WriteResponseChoice(choice, stream);
 }
 
+bool HoldsSecret(const Draft& draft)
+{
+    for (const auto& [row, value] : draft.values) {
+        if (IsSecretKeyword(KeywordCatalog[row]) && !value.empty())
+            return true;
+    }
+    return false;
+}
+
+std::optional<OutputFailure> SaveDraft(const Draft& draft, const std::string& path, ExistingFile existing)
+{
+    // A file with a password is its owner's alone, as ssh wants of a private key.
+    const auto write = [&](std::FILE* stream) { return WriteDraft(draft, stream); };
+    return WriteOutputFile(path, existing, write, HoldsSecret(draft) ? Readers::OwnerOnly : Readers::AsUsual);
+}
+
 Draft DefaultDraft()
 {
     Draft draft;

@@ -84,21 +84,18 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     g_heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
 }
 
-// The program's icon as compiled into it: the raw 32-bit ARGB pixels of each size
-// (":/icons/NAME-SIZE.argb32"), which need no image decoder, and so no image plug-in loaded
-// before the first paint. The theme's icon where a program carries none.
+// The program's icon as compiled into it: the raw 32-bit ARGB pixels of a 48-pixel image
+// (":/icons/NAME-48.argb32"), which need no image decoder, and so no image plug-in loaded before
+// the first paint. The theme's icon where a program carries none.
 QIcon ProgramIcon(const char* name)
 {
-    QIcon icon;
-    for (const int size : {48}) {
-        const QResource resource(QStringLiteral(":/icons/%1-%2.argb32").arg(QString::fromLatin1(name)).arg(size));
-        const QByteArray pixels = resource.uncompressedData();
-        if (pixels.size() != size * size * 4)
-            continue;
-        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size, QImage::Format_ARGB32);
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon.isNull() ? QIcon::fromTheme(QString::fromLatin1(name)) : icon;
+    constexpr int kSize = 48;
+    const QResource resource(QStringLiteral(":/icons/%1-%2.argb32").arg(QString::fromLatin1(name)).arg(kSize));
+    const QByteArray pixels = resource.uncompressedData();
+    if (pixels.size() != kSize * kSize * 4)
+        return QIcon::fromTheme(QString::fromLatin1(name));
+    const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), kSize, kSize, QImage::Format_ARGB32);
+    return QIcon(QPixmap::fromImage(image));
 }
 
 // The program keeps no state between runs and writes no file but the ones it is asked to. The

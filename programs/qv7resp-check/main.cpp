@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -86,26 +87,23 @@ std::size_t ProblemLimitOption(const char* text)
     return static_cast<std::size_t>(limit);
 }
 
-Format FormatOption(const char* text)
+// The value of the word `text` names among `words`; a usage error, naming `what` and the words,
+// for any other.
+template <typename Value, std::size_t N>
+Value WordOption(const char* what, const char* text, const std::pair<const char*, Value> (&words)[N])
 {
-    const std::pair<const char*, Format> kFormats[] = {
-        {"text", Format::Text}, {"json", Format::Json}, {"sarif", Format::Sarif}, {"github", Format::Github}};
-    for (const auto& [name, format] : kFormats) {
-        if (std::strcmp(text, name) == 0)
-            return format;
+    std::string all;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (std::strcmp(text, words[i].first) == 0)
+            return words[i].second;
+        all += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(words[i].first);
     }
-    UsageError(kTool, std::string("invalid format '") + text + "': use text, json, sarif or github");
+    UsageError(kTool, std::string("invalid ") + what + " '" + text + "': use " + all);
 }
 
-Color ColorOption(const char* text)
-{
-    const std::pair<const char*, Color> kColors[] = {{"auto", Color::Auto}, {"always", Color::Always}, {"never", Color::Never}};
-    for (const auto& [name, color] : kColors) {
-        if (std::strcmp(text, name) == 0)
-            return color;
-    }
-    UsageError(kTool, std::string("invalid --color '") + text + "': use auto, always or never");
-}
+constexpr std::pair<const char*, Format> kFormats[] = {
+    {"text", Format::Text}, {"json", Format::Json}, {"sarif", Format::Sarif}, {"github", Format::Github}};
+constexpr std::pair<const char*, Color> kColors[] = {{"auto", Color::Auto}, {"always", Color::Always}, {"never", Color::Never}};
 
 Options ParseOptions(int argc, char** argv)
 {
@@ -127,8 +125,8 @@ Options ParseOptions(int argc, char** argv)
     for (int c; (c = getopt_long(argc, argv, ":f:WhV", kLongOptions, nullptr)) != -1;) {
         switch (c) {
         case kCodePage: options.codePage = CodePageOption(kTool, optarg); break;
-        case 'f': options.format = FormatOption(optarg); break;
-        case kColor: options.color = ColorOption(optarg); break;
+        case 'f': options.format = WordOption("format", optarg, kFormats); break;
+        case kColor: options.color = WordOption("--color", optarg, kColors); break;
         case kMaxProblems: options.problemLimit = ProblemLimitOption(optarg); break;
         case kNoInlineIgnore: options.honourExceptions = false; break;
         case kListRules: ListRules();

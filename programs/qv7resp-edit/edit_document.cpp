@@ -80,6 +80,7 @@ void EditDocument::setValue(std::size_t row, const std::string& value)
     else
         draft_.values[row] = value;
     modified_ = true;
+    problems_.reset();
 }
 
 std::string EditDocument::bytes() const
@@ -96,24 +97,22 @@ std::string EditDocument::bytes() const
     return content;
 }
 
-std::vector<Diagnostic> EditDocument::problems() const
+const std::vector<Diagnostic>& EditDocument::problems() const
 {
-    const std::string content = bytes();
-    ResponseChecker checker(codePage_->codePage());
-    checker.feed(content.data(), content.size());
-    return checker.finish();
+    if (!problems_) {
+        const std::string content = bytes();
+        ResponseChecker checker(codePage_->codePage());
+        checker.feed(content.data(), content.size());
+        problems_ = checker.finish();
+    }
+    return *problems_;
 }
 
 std::optional<OutputFailure> EditDocument::save(const std::string& path)
 {
     if (!linesWithoutField_.empty())
         return OutputFailure{OutputFailure::Reason::System, EINVAL};
-    bool secret = false;
-    for (const auto& [row, value] : draft_.values)
-        secret = secret || (IsSecretKeyword(KeywordCatalog[row]) && !value.empty());
-    const auto write = [&](std::FILE* stream) { return WriteDraft(draft_, stream); };
-    if (std::optional<OutputFailure> failure =
-            WriteOutputFile(path, ExistingFile::Replace, write, secret ? Readers::OwnerOnly : Readers::AsUsual))
+    if (std::optional<OutputFailure> failure = SaveDraft(draft_, path, ExistingFile::Replace))
         return failure;
     path_ = path;
     modified_ = false;

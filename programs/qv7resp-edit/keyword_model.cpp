@@ -19,7 +19,7 @@ void KeywordModel::refresh()
 
 void KeywordModel::findStates()
 {
-    const std::vector<Diagnostic> problems = document_.problems();
+    const std::vector<Diagnostic>& problems = document_.problems();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const KeywordEntry& entry = KeywordCatalog[rows_[i]];
         const auto value = document_.draft().values.find(rows_[i]);

@@ -81,6 +81,7 @@ int main(int argc, char** argv)
             return 2;
         }
     } else {
+        // The edition the dialog shows first.
         document.emplace(options.codePage, "Client Kit");
     }
     MainWindow window(std::move(*document));

@@ -311,16 +311,6 @@ std::optional<std::string> ReadValueFile(const std::string& keyword, const std::
     return value;
 }
 
-// Whether the draft gives a secret keyword a value.
-bool HoldsSecret(const Draft& draft)
-{
-    for (const auto& [row, value] : draft.values) {
-        if (IsSecretKeyword(KeywordCatalog[row]) && !value.empty())
-            return true;
-    }
-    return false;
-}
-
 // Changes the draft as the command line says; what cannot be is added to `refusals`.
 void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
 {
@@ -394,8 +384,9 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
         }
         given.insert(*row);
         // A secret is not repeated in the refusal.
-        const std::string what = IsSecretKeyword(KeywordCatalog[*row]) ? "the value of " + keyword : std::string("the value");
-        const std::string shown = IsSecretKeyword(KeywordCatalog[*row]) ? std::string() : setting.substr(equals + 1);
+        const bool secret = IsSecretKeyword(KeywordCatalog[*row]);
+        const std::string what = secret ? "the value of " + keyword : std::string("the value");
+        const std::string shown = secret ? std::string() : setting.substr(equals + 1);
         if (const std::optional<std::string> value = InCodePage(setting.substr(equals + 1), what.c_str(), refusals, shown))
             draft.values[*row] = *value;
     }
@@ -470,7 +461,6 @@ int main(int argc, char** argv)
         return kRefused;
     }
 
-    const auto write = [&](std::FILE* stream) { return WriteDraft(draft, stream); };
     if (!o.output) {
         // A preview on a terminal may be seen over the shoulder or kept in a scroll-back.
         if (!WriteDraft(draft, stdout, !o.showSecrets && isatty(STDOUT_FILENO) != 0)) {
@@ -480,9 +470,7 @@ int main(int argc, char** argv)
         return kDone;
     }
     const ExistingFile existing = o.force ? ExistingFile::Replace : ExistingFile::Keep;
-    // A file with a password is its owner's alone, as ssh wants of a private key.
-    const Readers readers = HoldsSecret(draft) ? Readers::OwnerOnly : Readers::AsUsual;
-    if (const std::optional<OutputFailure> failure = WriteOutputFile(*o.output, existing, write, readers)) {
+    if (const std::optional<OutputFailure> failure = SaveDraft(draft, *o.output, existing)) {
         ReportError(kTool, *o.output + ": " + DescribeOutputFailure(*failure));
         return kRefused;
     }

@@ -42,8 +42,9 @@ public:
     // The bytes the file would have now, as the generator writes them.
     std::string bytes() const;
 
-    // Every problem of those bytes, by the checker's rules.
-    std::vector<Diagnostic> problems() const;
+    // Every problem of those bytes, by the checker's rules (found once for each state of the
+    // document).
+    const std::vector<Diagnostic>& problems() const;
 
     // Writes the file to `path` through the safe writer (a file with a password its owner's
     // alone); on success the document lives there, unchanged. Refused (EINVAL) while a line has
@@ -58,4 +59,5 @@ private:
     std::string path_;
     bool modified_ = false;
     std::vector<std::string> linesWithoutField_;
+    mutable std::optional<std::vector<Diagnostic>> problems_;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/base/code_page_text.h"
+#include "core/base/output_file.h"
 #include "core/base/types.h"
 #include "core/check/response_checker.h"
 #include "core/choice/response_choice.h"
@@ -36,6 +37,13 @@ bool Silences(const Draft& draft, std::string_view keyword, CheckRule rule);
 // comments included; with `hideSecrets`, secret values as kHiddenValue (for a preview a person
 // reads). Answers whether every byte reached `stream`, the final flush included.
 bool WriteDraft(const Draft& draft, std::FILE* stream, bool hideSecrets = false);
+
+// Whether the draft gives a secret keyword (a password) a value.
+bool HoldsSecret(const Draft& draft);
+
+// Writes the draft's file to `path` through the safe writer; a file that holds a secret is made
+// readable by its owner alone.
+std::optional<OutputFailure> SaveDraft(const Draft& draft, const std::string& path, ExistingFile existing);
 
 // The draft a new file starts from: no edition yet, the dialog's directory C:\ROZAVA, CFGUPDATE
 // AUTO, SAVEBACKUP NO.
