@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cstdio>
-#include <initializer_list>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -26,7 +26,14 @@ unsigned long AsUnsigned(double bound)
     return static_cast<ULONG>(bound);
 }
 
-bool IsOneOf(std::string_view value, std::initializer_list<std::string_view> words)
+// The words of the ranges that are a choice of words, as the range texts spell them.
+constexpr std::string_view kOnOff[] = {"ON", "OFF"};
+constexpr std::string_view kYesNo[] = {"YES", "NO"};
+constexpr std::string_view kAccessOrRestart[] = {"ACCESS", "RESTART"};
+constexpr std::string_view kCsRrOrUr[] = {"CS", "RR", "UR"};
+constexpr std::string_view kExclusiveOrShare[] = {"EXCLUSIVE", "SHARE"};
+
+bool IsOneOf(std::string_view value, std::span<const std::string_view> words)
 {
     for (std::string_view word : words) {
         if (value == word)
@@ -137,13 +144,13 @@ constexpr RangeRuleRow kRangeRules[] = {
      [](Entry e, std::string_view v, Context) { return v == "-1" || InRealRange(v, kSmallestSpeed, e.maximum); }},
     {RangeRule::OnOff,
      [](Entry, PCSZ o, char* b, std::size_t n) { return std::snprintf(b, n, "ON %s OFF\r\n", o); },
-     [](Entry, std::string_view v, Context) { return IsOneOf(v, {"ON", "OFF"}); }},
+     [](Entry, std::string_view v, Context) { return IsOneOf(v, kOnOff); }},
     {RangeRule::YesNo,
      [](Entry, PCSZ o, char* b, std::size_t n) { return std::snprintf(b, n, "YES %s NO\r\n", o); },
-     [](Entry, std::string_view v, Context) { return IsOneOf(v, {"YES", "NO"}); }},
+     [](Entry, std::string_view v, Context) { return IsOneOf(v, kYesNo); }},
     {RangeRule::AccessOrRestart,
      [](Entry, PCSZ o, char* b, std::size_t n) { return std::snprintf(b, n, "ACCESS %s RESTART\r\n", o); },
-     [](Entry, std::string_view v, Context) { return IsOneOf(v, {"ACCESS", "RESTART"}); }},
+     [](Entry, std::string_view v, Context) { return IsOneOf(v, kAccessOrRestart); }},
     {RangeRule::HexWord,
      [](Entry, PCSZ, char* b, std::size_t n) { return std::snprintf(b, n, "0000 - FFFF\r\n"); },
      [](Entry, std::string_view v, Context) { return IsHexWord(v); }},
@@ -173,10 +180,10 @@ constexpr RangeRuleRow kRangeRules[] = {
      [](Entry, std::string_view v, Context) { return EveryListItem(v, [](std::string_view i) { return InRange(i, 5, 254); }); }},
     {RangeRule::CsRrOrUr,
      [](Entry, PCSZ o, char* b, std::size_t n) { return std::snprintf(b, n, "CS, RR, %s UR\r\n", o); },
-     [](Entry, std::string_view v, Context) { return IsOneOf(v, {"CS", "RR", "UR"}); }},
+     [](Entry, std::string_view v, Context) { return IsOneOf(v, kCsRrOrUr); }},
     {RangeRule::ExclusiveOrShare,
      [](Entry, PCSZ o, char* b, std::size_t n) { return std::snprintf(b, n, "EXCLUSIVE %s SHARE\r\n", o); },
-     [](Entry, std::string_view v, Context) { return IsOneOf(v, {"EXCLUSIVE", "SHARE"}); }},
+     [](Entry, std::string_view v, Context) { return IsOneOf(v, kExclusiveOrShare); }},
 };
 
 constexpr bool RowsFollowTheRules()
@@ -210,4 +217,31 @@ bool IsValueInRange(const KeywordEntry& entry, std::string_view value, const Val
         return false;
     const RangeRuleRow* row = RowOf(entry.rangeRule);
     return row != nullptr && row->accepts(entry, value, context);
+}
+
+std::span<const std::string_view> ValueWords(const KeywordEntry& entry)
+{
+    switch (entry.rangeRule) {
+    case RangeRule::OnOff: return kOnOff;
+    case RangeRule::YesNo: return kYesNo;
+    case RangeRule::AccessOrRestart: return kAccessOrRestart;
+    case RangeRule::CsRrOrUr: return kCsRrOrUr;
+    case RangeRule::ExclusiveOrShare: return kExclusiveOrShare;
+    default: return {};
+    }
+}
+
+std::optional<IntegerBounds> IntegerBoundsOf(const KeywordEntry& entry, const ValueContext& context)
+{
+    const auto minimum = static_cast<std::int64_t>(entry.minimum);
+    switch (entry.rangeRule) {
+    case RangeRule::KindDefault:
+        if (entry.valueKind != ValueKind::Integer)
+            return std::nullopt;
+        return IntegerBounds{minimum, entry.maximum >= static_cast<double>(kLargestInteger) ? kLargestInteger : static_cast<std::int64_t>(entry.maximum)};
+    case RangeRule::MinusOneOrOneToMaxAgents: return IntegerBounds{-1, context.maxAgents};
+    case RangeRule::MinimumToMaxAgents: return IntegerBounds{minimum, context.maxAgents};
+    case RangeRule::AtLeastMinimum: return IntegerBounds{minimum, kLargestInteger};
+    default: return std::nullopt;
+    }
 }

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <string_view>
 
-namespace {
-
 std::int64_t MaxAgentsOf(const Draft& draft)
 {
     const std::optional<std::size_t> row = FindKeyword("MAXAGENTS");
@@ -25,21 +23,28 @@ std::int64_t MaxAgentsOf(const Draft& draft)
     return LargestMaxAgents();
 }
 
+namespace {
+
 // Takes one assignment of a file the checker has passed into the draft, with the exception
 // comments before it.
-void TakeAssignment(Draft& draft, std::string_view keyword, std::string_view value, const std::vector<std::string>& exceptions)
+void TakeAssignment(Draft& draft, std::size_t line, std::string_view keyword, std::string_view value,
+                    const std::vector<std::string>& exceptions)
 {
     if (!exceptions.empty())
         draft.exceptions[ExceptionKey(keyword, TrimTrailingSpaces(value))] = exceptions;
+    // What the writer has no place for is listed, never dropped or changed without a word: an
+    // exception in the file can have let it pass the check. A repeated assignment is listed too,
+    // and the first one kept, as the checker names the second one at fault.
+    const auto unkept = [&] { draft.unkept.push_back({line, std::string(keyword) + " = " + std::string(TrimTrailingSpaces(value))}); };
     if (keyword == "FILE") {
-        draft.directory = std::string(value);  // as written, trailing spaces and all
+        if (draft.directory)
+            unkept();
+        else
+            draft.directory = std::string(value);  // as written, trailing spaces and all
         return;
     }
     value = TrimTrailingSpaces(value);
     const std::string text(value);
-    // What the writer has no place for is listed, never dropped or changed without a word: an
-    // exception in the file can have let it pass the check.
-    const auto unkept = [&] { draft.unkept.push_back(std::string(keyword) + " = " + text); };
     if (keyword == "COMP") {
         if (!draft.compSeen) {
             draft.compSeen = true;
@@ -59,7 +64,7 @@ void TakeAssignment(Draft& draft, std::string_view keyword, std::string_view val
         draft.saveBackup = value == "YES";
     } else if (keyword == "OVERWRITE" && value == "YES") {
         // The only value the writer writes.
-    } else if (const std::optional<std::size_t> row = FindKeyword(std::string(keyword))) {
+    } else if (const std::optional<std::size_t> row = FindKeyword(std::string(keyword)); row && !draft.values.contains(*row)) {
         draft.values[*row] = text;
     } else {
         unkept();
@@ -125,12 +130,14 @@ Draft DefaultDraft()
 
 DraftReader::DraftReader(ULONG codePage)
     : checker_(codePage, [this](std::string_view keyword, std::string_view value, const std::vector<std::string>& exceptions) {
-          TakeAssignment(draft_, keyword, value, exceptions);
+          TakeAssignment(draft_, checker_.lineNumber(), keyword, value, exceptions);
       })
 {
     // A file with this many problems is refused whatever the rest holds; reading on would only
     // keep more of them.
     checker_.setProblemLimit(kDraftProblemLimit);
+    // An editor shows the lines it cannot take.
+    checker_.setKeepSourceLines(true);
 }
 
 ReadBack DraftReader::finish()

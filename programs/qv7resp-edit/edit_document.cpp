@@ -3,8 +3,10 @@
 #include "core/base/files.h"
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/keyword_catalog.h"
+#include "core/catalog/nearest_name.h"
 #include "core/catalog/product_catalog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,27 +36,178 @@ std::optional<EditDocument> EditDocument::Open(const std::string& path, ULONG co
         error = std::strerror(failed);
         return std::nullopt;
     }
-    EditDocument document(codePage);
     ReadBack read = reader.finish();
-    document.draft_ = std::move(read.draft);
-    document.path_ = path;
-    // The lines the checker could not take as an assignment, and the keywords of another edition,
-    // by the checker's words; then the assignments the draft has no place for.
+    // A file read only in part would lose the rest on saving; one without an edition has no
+    // fields to show it in.
     for (const Diagnostic& d : read.problems) {
-        switch (d.rule) {
-        case CheckRule::Syntax:
-        case CheckRule::NotText:
-        case CheckRule::LineLength:
-        case CheckRule::WrongEdition:
-            document.linesWithoutField_.push_back(std::to_string(d.line) + ": " + d.message);
-            break;
-        default:
-            break;
+        if (d.rule == CheckRule::TooManyProblems || (!read.draft.edition && (d.rule == CheckRule::UnknownEdition || d.rule == CheckRule::NoEdition))) {
+            error = "line " + std::to_string(d.line) + ": " + d.message;
+            return std::nullopt;
         }
     }
-    for (const std::string& line : document.draft_.unkept)
-        document.linesWithoutField_.push_back(line);
+    if (!read.draft.edition) {
+        error = "the file names no edition";
+        return std::nullopt;
+    }
+    EditDocument document(codePage);
+    document.draft_ = std::move(read.draft);
+    document.path_ = path;
+    for (const Diagnostic& d : read.problems) {
+        Stray stray;
+        stray.shown = {d.line, d.source, d.message, std::nullopt};
+        if (d.rule == CheckRule::WrongEdition) {
+            stray.kind = Stray::Kind::OtherEdition;
+            stray.target = FindKeyword(d.keyword).value_or(0);
+        } else if (d.rule != CheckRule::Syntax && d.rule != CheckRule::NotText && d.rule != CheckRule::LineLength) {
+            continue;
+        }
+        document.strays_.push_back(std::move(stray));
+    }
+    for (const UnkeptLine& unkept : document.draft_.unkept)
+        document.strays_.push_back(document.strayAssignment(unkept, read.problems));
+    document.draft_.unkept.clear();
+    std::stable_sort(document.strays_.begin(), document.strays_.end(),
+                     [](const Stray& a, const Stray& b) { return a.shown.line < b.shown.line; });
     return document;
+}
+
+// An assignment the draft has no place for, with the checker's word on its line and the field of
+// the edition it was most likely meant for.
+EditDocument::Stray EditDocument::strayAssignment(const UnkeptLine& unkept, const std::vector<Diagnostic>& readProblems) const
+{
+    Stray stray;
+    stray.shown = {unkept.line, unkept.text, "has no place in the file saved (an exception let it pass the check)", std::nullopt};
+    for (const Diagnostic& d : readProblems) {
+        if (d.line == unkept.line)
+            stray.shown.why = d.message;
+    }
+    const std::size_t equals = unkept.text.find(" = ");
+    const std::string keyword = unkept.text.substr(0, equals);
+    const std::string value = unkept.text.substr(equals + 3);
+    const ProductEntry& edition = ProductCatalog[*draft_.edition];
+    if (keyword == "COMP") {
+        std::vector<std::string> names;
+        std::vector<ULONG> bits;
+        for (const ComponentEntry* c = ComponentCatalog; c->componentBit != 0; ++c) {
+            if ((edition.componentMask & c->componentBit) != 0 && (draft_.components & c->componentBit) == 0) {
+                names.push_back(CatalogText(c->nameId));
+                bits.push_back(c->componentBit);
+            }
+        }
+        if (const std::optional<std::string> near = NearestName(value, names)) {
+            stray.kind = Stray::Kind::Component;
+            stray.target = bits[static_cast<std::size_t>(std::find(names.begin(), names.end(), *near) - names.begin())];
+            stray.shown.suggestion = *near;
+        }
+    } else if (!FindKeyword(keyword)) {
+        std::vector<std::string> names;
+        for (std::size_t row : keywordRows()) {
+            if (!draft_.values.contains(row))
+                names.emplace_back(KeywordCatalog[row].name);
+        }
+        if (const std::optional<std::string> near = NearestName(keyword, names)) {
+            stray.kind = Stray::Kind::Keyword;
+            stray.target = *FindKeyword(*near);
+            stray.value = value;
+            stray.shown.suggestion = *near;
+        }
+    }
+    return stray;
+}
+
+std::vector<LineWithoutField> EditDocument::linesWithoutField() const
+{
+    std::vector<LineWithoutField> lines;
+    for (const Stray& stray : strays_)
+        lines.push_back(stray.shown);
+    return lines;
+}
+
+void EditDocument::acceptSuggestion(std::size_t index)
+{
+    const Stray& stray = strays_.at(index);
+    if (stray.kind == Stray::Kind::Keyword)
+        draft_.values[stray.target] = stray.value;
+    else if (stray.kind == Stray::Kind::Component)
+        draft_.components |= static_cast<ULONG>(stray.target);
+    else
+        return;
+    strays_.erase(strays_.begin() + static_cast<std::ptrdiff_t>(index));
+    changed();
+}
+
+void EditDocument::removeLine(std::size_t index)
+{
+    const Stray& stray = strays_.at(index);
+    if (stray.kind == Stray::Kind::OtherEdition)
+        draft_.values.erase(stray.target);
+    strays_.erase(strays_.begin() + static_cast<std::ptrdiff_t>(index));
+    changed();
+}
+
+std::vector<std::string> EditDocument::lostWithEdition(ULONG edition) const
+{
+    const ProductEntry& product = ProductCatalog[edition];
+    std::vector<std::string> lost = ComponentNames(draft_.components & ~product.componentMask);
+    for (const auto& [row, value] : draft_.values) {
+        if (!AppliesToEdition(KeywordCatalog[row], product.keywordBit))
+            lost.push_back(std::string(KeywordCatalog[row].name) + " = " + (IsSecretKeyword(KeywordCatalog[row]) ? kHiddenValue : value));
+    }
+    return lost;
+}
+
+void EditDocument::setEdition(ULONG edition)
+{
+    if (draft_.edition == edition)
+        return;
+    const ProductEntry& product = ProductCatalog[edition];
+    draft_.edition = edition;
+    draft_.components &= product.componentMask;
+    std::erase_if(draft_.values, [&](const auto& entry) { return !AppliesToEdition(KeywordCatalog[entry.first], product.keywordBit); });
+    // Another edition's keyword whose value went with the change is resolved; one the new edition
+    // has is a field now.
+    std::erase_if(strays_, [&](const Stray& s) { return s.kind == Stray::Kind::OtherEdition; });
+    changed();
+}
+
+void EditDocument::setComponent(ULONG componentBit, bool chosen)
+{
+    const ULONG components = chosen ? draft_.components | componentBit : draft_.components & ~componentBit;
+    if (components == draft_.components)
+        return;
+    draft_.components = components;
+    changed();
+}
+
+void EditDocument::setDirectory(std::optional<std::string> directory)
+{
+    if (directory == draft_.directory)
+        return;
+    draft_.directory = std::move(directory);
+    changed();
+}
+
+std::optional<DirectoryProblem> EditDocument::directoryProblem() const
+{
+    if (!draft_.directory)
+        return std::nullopt;
+    return FindDirectoryProblem(*draft_.directory, codePage_->leadBytes());
+}
+
+void EditDocument::setCfgUpdate(bool automatic)
+{
+    if (draft_.cfgUpdate != automatic) {
+        draft_.cfgUpdate = automatic;
+        changed();
+    }
+}
+
+void EditDocument::setSaveBackup(bool backup)
+{
+    if (draft_.saveBackup != backup) {
+        draft_.saveBackup = backup;
+        changed();
+    }
 }
 
 std::vector<std::size_t> EditDocument::keywordRows() const
@@ -79,6 +232,11 @@ void EditDocument::setValue(std::size_t row, const std::string& value)
         draft_.values.erase(row);
     else
         draft_.values[row] = value;
+    changed();
+}
+
+void EditDocument::changed()
+{
     modified_ = true;
     problems_.reset();
 }
@@ -108,9 +266,15 @@ const std::vector<Diagnostic>& EditDocument::problems() const
     return *problems_;
 }
 
+bool EditDocument::hasErrors() const
+{
+    const std::vector<Diagnostic>& all = problems();
+    return std::any_of(all.begin(), all.end(), [](const Diagnostic& d) { return d.severity == Severity::Error; });
+}
+
 std::optional<OutputFailure> EditDocument::save(const std::string& path)
 {
-    if (!linesWithoutField_.empty())
+    if (!strays_.empty())
         return OutputFailure{OutputFailure::Reason::System, EINVAL};
     if (std::optional<OutputFailure> failure = SaveDraft(draft_, path, ExistingFile::Replace))
         return failure;

@@ -1,7 +1,11 @@
 #include "qv7resp_edit/keyword_model.h"
 
+#include "qv7resp_edit/value_delegate.h"
+
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/value_rules.h"
+
+#include <QColor>
 
 KeywordModel::KeywordModel(EditDocument& document, QObject* parent) : QAbstractTableModel(parent), document_(document)
 {
@@ -13,6 +17,7 @@ void KeywordModel::refresh()
     beginResetModel();
     rows_ = document_.keywordRows();
     states_.assign(rows_.size(), QString());
+    faulty_.assign(rows_.size(), false);
     findStates();
     endResetModel();
 }
@@ -24,9 +29,12 @@ void KeywordModel::findStates()
         const KeywordEntry& entry = KeywordCatalog[rows_[i]];
         const auto value = document_.draft().values.find(rows_[i]);
         states_[i] = value == document_.draft().values.end() ? tr("empty") : tr("filled");
+        faulty_[i] = false;
         for (const Diagnostic& d : problems) {
-            if (d.keyword == entry.name)
+            if (d.keyword == entry.name) {
                 states_[i] = QString::fromStdString(d.message);
+                faulty_[i] = true;
+            }
         }
     }
 }
@@ -48,9 +56,17 @@ int KeywordModel::columnCount(const QModelIndex& parent) const
 
 QVariant KeywordModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole))
+    if (!index.isValid())
         return {};
     const std::size_t row = rows_[static_cast<std::size_t>(index.row())];
+    if (role == ValueDelegate::KeywordRowRole)
+        return QVariant::fromValue<qulonglong>(row);
+    if (role == Qt::ForegroundRole && index.column() == State && faulty_[static_cast<std::size_t>(index.row())])
+        return QColor(Qt::red);  // legible on light and dark palettes alike
+    if (role == Qt::ToolTipRole && index.column() == State)
+        return states_[static_cast<std::size_t>(index.row())];
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
+        return {};
     const KeywordEntry& entry = KeywordCatalog[row];
     const auto value = document_.draft().values.find(row);
     const QString valueText = value == document_.draft().values.end() ? QString() : text(value->second);

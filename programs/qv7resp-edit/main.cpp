@@ -2,9 +2,12 @@
 #include "qv7resp_edit/main_window.h"
 
 #include "core/base/code_page.h"
+#include "korvo/desktop_application.h"
 #include "tool_support/command_line.h"
 
 #include <QApplication>
+
+#include <memory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,8 +73,9 @@ Options ParseOptions(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const Options options = ParseOptions(argc, argv);
+    // The toolkit sees the program's name only: every argument is ours.
     int toolkitArgc = 1;
-    QApplication application(toolkitArgc, argv);
+    const std::unique_ptr<QApplication> application = korvo::StartDesktopApplication(toolkitArgc, argv, "qv7resp-edit", "qv7resp");
     std::optional<EditDocument> document;
     if (options.file) {
         std::string error;

@@ -1,30 +1,95 @@
 #include "qv7resp_edit/main_window.h"
 
+#include "qv7resp_edit/value_delegate.h"
+
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <cstring>
 
+namespace {
+
+const QString kFileTypes = QObject::tr("Response files (*.rsp);;All files (*)");
+
+}  // namespace
+
 MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditDocument>(std::move(document)))
 {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    choice_ = new ChoicePanel(
+        *document_, [this] { showState(); },
+        [this] {
+            model_->refresh();
+            lines_->load();
+            showState();
+        },
+        central);
+    layout->addWidget(choice_);
+
+    auto* filterRow = new QHBoxLayout;
+    nameFilter_ = new QLineEdit(central);
+    nameFilter_->setPlaceholderText(tr("Keyword name"));
+    nameFilter_->setClearButtonEnabled(true);
+    nameFilter_->setAccessibleName(tr("Filter keywords by name"));
+    auto* filterLabel = new QLabel(tr("&Filter:"), central);
+    filterLabel->setBuddy(nameFilter_);
+    filledInOnly_ = new QCheckBox(tr("Filled &in only"), central);
+    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(nameFilter_, 1);
+    filterRow->addWidget(filledInOnly_);
+    layout->addLayout(filterRow);
+
     model_ = new KeywordModel(*document_, this);
-    table_ = new QTableView(this);
-    table_->setModel(model_);
+    filter_ = new KeywordFilter(this);
+    filter_->setSourceModel(model_);
+    connect(nameFilter_, &QLineEdit::textChanged, filter_, &KeywordFilter::setNameText);
+    connect(filledInOnly_, &QCheckBox::toggled, filter_, &KeywordFilter::setFilledInOnly);
+
+    table_ = new QTableView(central);
+    table_->setModel(filter_);
+    table_->setItemDelegateForColumn(KeywordModel::Value, new ValueDelegate(*document_, table_));
     table_->setAccessibleName(tr("Keywords"));
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->resizeColumnsToContents();
     table_->verticalHeader()->hide();
-    table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    setCentralWidget(table_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Not on a change of the current cell: the filter and the Problems pane move it.
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    table_->setTabKeyNavigation(false);  // Tab leaves the table, as it leaves every other control
+    layout->addWidget(table_, 1);
+    setCentralWidget(central);
+
+    lines_ = new LinesPanel(*document_, [this] {
+        model_->refresh();
+        choice_->load();
+        showState();
+    }, this);
+    linesDock_ = new QDockWidget(tr("Lines without a field"), this);
+    linesDock_->setObjectName(QStringLiteral("lines"));
+    linesDock_->setFeatures(QDockWidget::DockWidgetMovable);
+    linesDock_->setWidget(lines_);
+    addDockWidget(Qt::BottomDockWidgetArea, linesDock_);
 
     problems_ = new QListWidget(this);
     problems_->setAccessibleName(tr("Problems"));
@@ -36,15 +101,57 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     connect(problems_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { goToProblem(item->data(Qt::UserRole).toString()); });
 
+    buildMenus();
+    setAcceptDrops(true);
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { showState(); });
+    showState();
+    resize(820, 720);
+}
+
+void MainWindow::buildMenus()
+{
     QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("&New"), QKeySequence::New, this, [this] { newFile(); });
+    file->addAction(tr("&Open..."), QKeySequence::Open, this, [this] {
+        if (!askToSaveChanges(tr("opening another file")))
+            return;
+        const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(), kFileTypes);
+        if (!path.isEmpty())
+            open(path);
+    });
     file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { save(); });
     file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, [this] { saveAs(); });
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(tr("&Using qv7resp-edit"), QKeySequence::HelpContents, this, [this] { showHelp(); });
+}
 
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { showState(); });
+void MainWindow::load(EditDocument document)
+{
+    *document_ = std::move(document);
+    choice_->load();
+    model_->refresh();
+    lines_->load();
     showState();
-    resize(760, 560);
+}
+
+void MainWindow::newFile()
+{
+    if (askToSaveChanges(tr("starting a new file")))
+        load(EditDocument(document_->codePage().codePage(), "Client Kit"));
+}
+
+bool MainWindow::open(const QString& path)
+{
+    std::string error;
+    std::optional<EditDocument> opened = EditDocument::Open(path.toStdString(), document_->codePage().codePage(), error);
+    if (!opened) {
+        QMessageBox::critical(this, tr("Open"), tr("%1 cannot be opened: %2").arg(path, QString::fromStdString(error)));
+        return false;
+    }
+    load(std::move(*opened));
+    return true;
 }
 
 void MainWindow::showState()
@@ -52,27 +159,39 @@ void MainWindow::showState()
     const QString name = document_->path().empty() ? tr("New file") : QFileInfo(QString::fromStdString(document_->path())).fileName();
     setWindowTitle(name + QStringLiteral("[*] - qv7resp-edit"));
     setWindowModified(document_->modified());
+    linesDock_->setVisible(!document_->linesWithoutField().empty());
     problems_->clear();
-    for (const std::string& line : document_->linesWithoutField())
-        problems_->addItem(tr("No field for line %1").arg(QString::fromStdString(document_->codePage().toUtf8(line))));
     for (const Diagnostic& d : document_->problems()) {
         auto* item = new QListWidgetItem(QString::fromStdString(d.message), problems_);
         item->setData(Qt::UserRole, QString::fromStdString(document_->codePage().toUtf8(d.keyword)));
     }
-    const int problems = problems_->count();
+    const int problems = problems_->count() + static_cast<int>(document_->linesWithoutField().size());
     statusBar()->showMessage(problems == 0 ? tr("No problems") : tr("%n problem(s)", nullptr, problems));
 }
 
 void MainWindow::goToProblem(const QString& keyword)
 {
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        const QModelIndex value = model_->index(row, KeywordModel::Value);
-        if (model_->index(row, KeywordModel::Name).data().toString() == keyword) {
-            table_->setCurrentIndex(value);
-            table_->scrollTo(value);
-            table_->setFocus();
-            return;
+    if (keyword == QLatin1String("FILE")) {
+        choice_->directory()->setFocus();
+        return;
+    }
+    if (keyword == QLatin1String("COMP")) {
+        choice_->components()->setFocus();
+        return;
+    }
+    // A problem of a keyword the filter hides shows every keyword again.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = 0; row < filter_->rowCount(); ++row) {
+            if (filter_->index(row, KeywordModel::Name).data().toString() == keyword) {
+                const QModelIndex value = filter_->index(row, KeywordModel::Value);
+                table_->setCurrentIndex(value);
+                table_->scrollTo(value);
+                table_->setFocus();
+                return;
+            }
         }
+        nameFilter_->clear();
+        filledInOnly_->setChecked(false);
     }
 }
 
@@ -85,20 +204,36 @@ bool MainWindow::save()
 
 bool MainWindow::saveAs()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save As"), QString::fromStdString(document_->path()),
-                                                      tr("Response files (*.rsp);;All files (*)"));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save As"), QString::fromStdString(document_->path()), kFileTypes);
     return !path.isEmpty() && saveTo(path);
 }
 
 bool MainWindow::saveTo(const QString& path)
 {
     if (!document_->linesWithoutField().empty()) {
-        QStringList lines;
-        for (const std::string& line : document_->linesWithoutField())
-            lines << QString::fromStdString(document_->codePage().toUtf8(line));
-        QMessageBox::warning(this, tr("Save"), tr("These lines have no place in the file saved; mend them in a text editor first:\n%1")
-                                                   .arg(lines.join(QLatin1Char('\n'))));
+        QMessageBox::warning(this, tr("Save"),
+                             tr("%n line(s) of the file opened have no place in the file saved. Use the suggestion or remove each "
+                                "one under \"Lines without a field\" first.",
+                                nullptr, static_cast<int>(document_->linesWithoutField().size())));
+        linesDock_->show();
+        lines_->lines()->setFocus();
         return false;
+    }
+    if (document_->hasErrors()) {
+        QStringList errors;
+        for (const Diagnostic& d : document_->problems()) {
+            if (d.severity == Severity::Error)
+                errors << QString::fromStdString(d.message);
+        }
+        QMessageBox box(QMessageBox::Warning, tr("Save"), tr("The file breaks these rules; an installation may refuse it:"),
+                        QMessageBox::NoButton, this);
+        box.setInformativeText(errors.join(QLatin1Char('\n')));
+        QPushButton* anyway = box.addButton(tr("Save &anyway"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        if (box.clickedButton() != anyway)
+            return false;
     }
     if (const std::optional<OutputFailure> failure = document_->save(path.toStdString())) {
         const QString why = failure->reason == OutputFailure::Reason::System ? QString::fromLocal8Bit(std::strerror(failure->error))
@@ -110,18 +245,51 @@ bool MainWindow::saveTo(const QString& path)
     return true;
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
+bool MainWindow::askToSaveChanges(const QString& action)
 {
-    if (!document_->modified()) {
-        event->accept();
-        return;
-    }
+    if (!document_->modified())
+        return true;
     const QString name = document_->path().empty() ? tr("the new file") : QFileInfo(QString::fromStdString(document_->path())).fileName();
     const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, tr("Unsaved changes"), tr("Save the changes to %1 before closing?").arg(name),
+        QMessageBox::question(this, tr("Unsaved changes"), tr("Save the changes to %1 before %2?").arg(name, action),
                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Discard || (answer == QMessageBox::Save && save()))
+    return answer == QMessageBox::Discard || (answer == QMessageBox::Save && save());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (askToSaveChanges(tr("closing")))
         event->accept();
     else
         event->ignore();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && event->mimeData()->urls().first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = event->mimeData()->urls().first().toLocalFile();
+    event->acceptProposedAction();
+    if (askToSaveChanges(tr("opening another file")))
+        open(path);
+}
+
+void MainWindow::showHelp()
+{
+    QMessageBox::information(
+        this, tr("Using qv7resp-edit"),
+        tr("<p>qv7resp-edit opens, fills in, checks and saves OXM QV7 response files.</p>"
+           "<p><b>Product</b>, <b>Optional components</b>, <b>File directory</b> and the two options are the file's header. "
+           "Changing the product drops the components and values the new one lacks, only once you agree.</p>"
+           "<p>The table lists every keyword of the product with its valid values. Press F2 or start typing in the "
+           "<b>Value</b> column to fill a keyword in; an emptied value makes its line a comment again. Each value is "
+           "checked as you enter it; its state, and every problem of the file, show at once.</p>"
+           "<p>Lines of an opened file that have no field are listed under <b>Lines without a field</b>: use the "
+           "suggested keyword or remove each before saving.</p>"
+           "<p>Ctrl+N new, Ctrl+O open, Ctrl+S save, Ctrl+Shift+S save as, Ctrl+Q quit. "
+           "See also: man qv7resp-edit, qv7resp-check, qv7resp-make.</p>"));
 }

@@ -2,12 +2,20 @@
 // saved, and the bytes compared with what the generator writes for the same change.
 #include "qv7resp_edit/main_window.h"
 
+#include "core/catalog/catalog_names.h"
+
 #include "child_process.h"
 #include "modal_answers.h"
 #include "temporary_directory.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QListWidget>
 #include <QPointer>
 #include <QStatusBar>
@@ -18,6 +26,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,8 +45,34 @@ int RowOf(const QTableView& table, const QString& keyword)
     return -1;
 }
 
-// Types `text` into the value cell of `keyword` as a user does: the cell chosen, the text typed
-// into the editor that opens, Enter.
+// Types `text` into `widget` key by key; a character no key of the test keyboard makes is sent as
+// the text of a key press, as an input method sends it.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(widget, QString(c));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget->focusProxy() != nullptr ? widget->focusProxy() : widget, &press);
+        QApplication::sendEvent(widget->focusProxy() != nullptr ? widget->focusProxy() : widget, &release);
+    }
+}
+
+// The editor open in the table's viewport (one closed is hidden until it is deleted).
+QWidget* OpenEditor(const QTableView& table)
+{
+    for (QWidget* child : table.viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            return child;
+    }
+    return nullptr;
+}
+
+// Types `text` into the value cell of `keyword` as a user does: the cell chosen, F2, the editor's
+// text selected and replaced by what is typed (a list of words picks the word typed), Enter.
 void TypeValue(QTableView& table, const QString& keyword, const QString& text)
 {
     const int row = RowOf(table, keyword);
@@ -46,50 +82,205 @@ void TypeValue(QTableView& table, const QString& keyword, const QString& text)
     table.setCurrentIndex(cell);
     QTest::keyClick(&table, Qt::Key_F2);
     // The view deletes its editor once the value is committed.
-    const QPointer<QLineEdit> editor = table.viewport()->findChild<QLineEdit*>();
-    ASSERT_TRUE(editor != nullptr && editor->isVisible()) << "no editor opened";
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClicks(editor, text);
+    const QPointer<QWidget> editor = OpenEditor(table);
+    ASSERT_TRUE(editor != nullptr) << "no editor opened";
+    if (qobject_cast<QComboBox*>(editor) == nullptr) {
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+    }
+    TypeText(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }, 1000)) << "the editor stayed open";
 }
 
-TEST(Editor, ATypedValueIsSavedAsTheGeneratorWritesIt)
+// The kind of editor the value cell of `keyword` opens, closed again unchanged.
+std::string EditorKind(QTableView& table, const QString& keyword)
 {
-    TemporaryDirectory directory;
+    table.setFocus();
+    table.setCurrentIndex(table.model()->index(RowOf(table, keyword), KeywordModel::Value));
+    QTest::keyClick(&table, Qt::Key_F2);
+    const QPointer<QWidget> editor = OpenEditor(table);
+    if (editor == nullptr)
+        return "none";
+    const std::string kind = qobject_cast<QComboBox*>(editor) ? "list" : qobject_cast<QSpinBox*>(editor) ? "spin box" : "line";
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }, 1000)) << "the editor stayed open";
+    return kind;
+}
+
+std::string StateOf(const QTableView& table, const QString& keyword)
+{
+    return table.model()->index(RowOf(table, keyword), KeywordModel::State).data().toString().toStdString();
+}
+
+// The window of the file at `path`, shown.
+std::unique_ptr<MainWindow> OpenWindow(const std::string& path, ULONG codePage = 437)
+{
     std::string error;
-    std::optional<EditDocument> document = EditDocument::Open(kExamples + "harbor.rsp", 437, error);
-    ASSERT_TRUE(document) << error;
-    MainWindow window(std::move(*document));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::optional<EditDocument> document = EditDocument::Open(path, codePage, error);
+    if (!document) {
+        ADD_FAILURE() << path << ": " << error;
+        return nullptr;
+    }
+    auto window = std::make_unique<MainWindow>(std::move(*document));
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+}
 
-    TypeValue(*window.table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("4"));
-    TypeValue(*window.table(), QStringLiteral("AGENT_STACK_SZ"), QStringLiteral("9000"));
+// What the generator writes from `earlier` with `arguments`.
+std::string Generated(const std::string& earlier, std::vector<std::string> arguments, ULONG codePage = 437)
+{
+    std::vector<std::string> argv = {QV7RESP_MAKE, "--code-page=" + std::to_string(codePage), "--from", earlier};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const ChildResult made = RunChild(argv, {});
+    EXPECT_EQ(made.exitStatus, 0) << made.standardError;
+    return made.standardOutput;
+}
 
-    EXPECT_TRUE(window.document().modified());
-    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("harbor.rsp[*]")));
-    const int stack = RowOf(*window.table(), QStringLiteral("AGENT_STACK_SZ"));
-    EXPECT_EQ(window.table()->model()->index(stack, KeywordModel::State).data().toString().toStdString(),
-              "the value \"9000\" of AGENT_STACK_SZ is out of its range 8 - 1000");
-    TypeValue(*window.table(), QStringLiteral("AGENT_STACK_SZ"), QStringLiteral("64"));
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
 
-    const std::string saved = directory.file("saved.rsp");
-    ASSERT_TRUE(window.saveTo(QString::fromStdString(saved)));
-    EXPECT_FALSE(window.document().modified());
-    EXPECT_EQ(window.windowTitle().toStdString(), "saved.rsp[*] - qv7resp-edit");
+// Resolves the line without a field that holds `text`: with its suggestion, or by removing it.
+void ResolveLine(MainWindow& window, const std::string& text, bool useSuggestion)
+{
+    QListWidget* lines = window.lines()->lines();
+    for (int i = 0; i < lines->count(); ++i) {
+        if (lines->item(i)->text().toStdString().find(text) != std::string::npos) {
+            lines->setCurrentRow(i);
+            QPushButton* button = useSuggestion ? window.lines()->accept() : window.lines()->remove();
+            ASSERT_TRUE(button->isEnabled()) << text;
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no line without a field holds " << text;
+}
 
-    const ChildResult made =
-        RunChild({QV7RESP_MAKE, "--code-page=437", "--from", kExamples + "harbor.rsp", "-s", "DIAGLEVEL=4", "-s", "AGENT_STACK_SZ=64"}, {});
-    ASSERT_EQ(made.exitStatus, 0) << made.standardError;
-    EXPECT_EQ(ReadFile(saved), made.standardOutput);
+void TypeDirectory(MainWindow& window, const QString& text)
+{
+    QLineEdit* directory = window.choice()->directory();
+    directory->setFocus();
+    QTest::keyClick(directory, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(directory, text);
+}
 
-    // An emptied value makes its line a comment again.
-    TypeValue(*window.table(), QStringLiteral("NNAME"), QString());
-    const int name = RowOf(*window.table(), QStringLiteral("NNAME"));
-    EXPECT_EQ(window.table()->model()->index(name, KeywordModel::State).data().toString().toStdString(), "empty");
-    EXPECT_NE(window.document().bytes().find("*NNAME             = char(8)\r\n"), std::string::npos);
+// Files of every kind opened, mended and filled in through the real controls by keyboard, and
+// saved: the bytes are the generator's for the same file mended by hand.
+TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
+{
+    const std::string harbor = ReadFile(kExamples + "harbor.rsp");
+    const std::string mistakes = ReadFile(kExamples + "harbor-mistakes.rsp");
+    struct FileCase {
+        const char* name;
+        std::string content;  // the file opened
+        ULONG codePage;
+        std::function<void(MainWindow&)> edit;
+        std::string mended;   // the same file mended by hand, for the generator
+        std::vector<std::string> arguments;
+    };
+    const FileCase cases[] = {
+        {"a clean file", harbor, 437,
+         [](MainWindow& w) {
+             TypeValue(*w.table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("4"));
+             TypeValue(*w.table(), QStringLiteral("DIR_CACHE"), QStringLiteral("NO"));
+             TypeValue(*w.table(), QStringLiteral("DFT_MON_LOCK"), QStringLiteral("OFF"));
+             TypeValue(*w.table(), QStringLiteral("NNAME"), QStringLiteral("HARBOR02"));
+             TypeValue(*w.table(), QStringLiteral("SVCENAME"), QString());  // a comment again
+         },
+         Replaced(harbor, "SVCENAME           = qv7svc", "*SVCENAME          = char(14)"),
+         {"-s", "DIAGLEVEL=4", "-s", "DIR_CACHE=NO", "-s", "DFT_MON_LOCK=OFF", "-s", "NNAME=HARBOR02"}},
+        {"each kind of problem", mistakes, 437,
+         [](MainWindow& w) {
+             ResolveLine(w, "COMP = Load Gage", true);
+             ResolveLine(w, "MAXAGENT = 400", true);
+             ResolveLine(w, "CFGUPDATE = YES", false);
+             TypeDirectory(w, QStringLiteral("D:\\OXM\\QV7"));
+             TypeValue(*w.table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("2"));
+         },
+         Replaced(Replaced(Replaced(Replaced(Replaced(mistakes, "Load Gage", "Load Gauge"), "CFGUPDATE         = YES", "CFGUPDATE = AUTO"),
+                                    "MAXAGENT           =", "MAXAGENTS =  "),
+                           "D:OXM\\QV7", "D:\\OXM\\QV7"),
+                  "DIAGLEVEL          = 9", "DIAGLEVEL = 2"),
+         {}},
+        {"an unknown keyword and an overlong line", harbor + "VENDOR_TAG = 1\r\n* " + std::string(5000, 'x') + "\r\n", 437,
+         [](MainWindow& w) {
+             ASSERT_FALSE(w.lines()->accept()->isEnabled()) << "a suggestion for a name like no other";
+             ResolveLine(w, "VENDOR_TAG = 1", false);
+             ResolveLine(w, "the line is longer than 4096 bytes", false);
+         },
+         harbor, {}},
+        {"a double-byte directory in 932", Replaced(harbor, "D:\\OXM\\QV7\r\n", "D:\\\x83\x5c\\QV7\r\n"), 932,
+         [](MainWindow& w) {
+             EXPECT_TRUE(w.choice()->directoryProblem()->isHidden()) << w.choice()->directoryProblem()->text().toStdString();
+             TypeValue(*w.table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+         },
+         Replaced(harbor, "D:\\OXM\\QV7\r\n", "D:\\\x83\x5c\\QV7\r\n"), {"-s", "DIAGLEVEL=1"}},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        const std::string opened = directory.file("opened.rsp");
+        const std::string mended = directory.file("mended.rsp");
+        std::ofstream(opened, std::ios::binary) << c.content;
+        std::ofstream(mended, std::ios::binary) << c.mended;
+        std::unique_ptr<MainWindow> window = OpenWindow(opened, c.codePage);
+        ASSERT_TRUE(window);
+        MessageBoxAnswerer boxes;
+
+        c.edit(*window);
+        const std::string saved = directory.file("saved.rsp");
+        ASSERT_TRUE(window->saveTo(QString::fromStdString(saved)));
+
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
+        EXPECT_EQ(ReadFile(saved), Generated(mended, c.arguments, c.codePage));
+        EXPECT_FALSE(window->document().modified());
+        EXPECT_EQ(window->windowTitle().toStdString(), "saved.rsp[*] - qv7resp-edit");
+        EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "No problems");
+    }
+}
+
+// Each value opens the editor its rule calls for, and is checked as it is entered, ranges bound
+// by MAXAGENTS against the file's own.
+TEST(Editor, EachValueHasTheEditorOfItsRuleAndIsCheckedAsItIsEntered)
+{
+    std::unique_ptr<MainWindow> window = OpenWindow(kExamples + "harbor.rsp");
+    ASSERT_TRUE(window);
+    QTableView& table = *window->table();
+    EXPECT_EQ(EditorKind(table, QStringLiteral("DIAGLEVEL")), "spin box");
+    EXPECT_EQ(EditorKind(table, QStringLiteral("KPQSQLRTYPE")), "list");
+    EXPECT_EQ(EditorKind(table, QStringLiteral("NNAME")), "line");
+    EXPECT_EQ(EditorKind(table, QStringLiteral("AGENTPRI")), "line");
+
+    // MAXCAGENTS (200) is bound by MAXAGENTS (400): lowering MAXAGENTS puts it out of range.
+    EXPECT_EQ(StateOf(table, QStringLiteral("MAXCAGENTS")), "filled");
+    TypeValue(table, QStringLiteral("MAXAGENTS"), QStringLiteral("100"));
+    EXPECT_NE(StateOf(table, QStringLiteral("MAXCAGENTS")).find("out of its range"), std::string::npos)
+        << StateOf(table, QStringLiteral("MAXCAGENTS"));
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "1 problem(s)");
+
+    // A character the code page cannot hold is refused as it is typed.
+    TypeValue(table, QStringLiteral("NNAME"), QStringLiteral("HAR\u20acBOR"));
+    EXPECT_EQ(table.model()->index(RowOf(table, QStringLiteral("NNAME")), KeywordModel::Value).data().toString().toStdString(), "HARBOR");
+
+    // The install directory is checked as it is typed, in the checker's words and with where.
+    TypeDirectory(*window, QStringLiteral("D:OXM"));
+    EXPECT_FALSE(window->choice()->directoryProblem()->isHidden());
+    EXPECT_EQ(window->choice()->directoryProblem()->text().toStdString(),
+              "Character 2: the drive letter must be followed by \":\\\"");
+
+    // The filter by name, and the keywords filled in only.
+    QTest::keyClicks(window->nameFilter(), QStringLiteral("dft_mon"));
+    EXPECT_EQ(table.model()->rowCount(), 6);
+    window->nameFilter()->clear();
+    window->filledInOnly()->setChecked(true);
+    EXPECT_EQ(table.model()->rowCount(), static_cast<int>(window->document().draft().values.size()));
 }
 
 // Closing with unsaved changes asks, and does what the answer says; nothing is lost unasked.
@@ -130,55 +321,125 @@ TEST(Editor, ClosingWithUnsavedChangesAsksFirst)
     }
 }
 
-// A line the editor has no field for is never dropped by a save: the save is refused, naming it.
+// A line the editor has no field for is never dropped by a save: the save is refused, naming
+// how to resolve them; each is listed with the checker's word and a suggestion where one fits.
 TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
 {
     TemporaryDirectory directory;
     const std::string path = directory.file("mistakes.rsp");
-    const std::string before = ReadFile(kExamples + "harbor-mistakes.rsp") + "NOT AN ASSIGNMENT\r\n";
+    const std::string before = ReadFile(kExamples + "harbor-mistakes.rsp") + "NOT AN ASSIGNMENT\r\nDIAGLEVEL = 1\r\n";
     std::ofstream(path, std::ios::binary) << before;
     std::string error;
     std::optional<EditDocument> document = EditDocument::Open(path, 437, error);
     ASSERT_TRUE(document) << error;
-    EXPECT_EQ(document->linesWithoutField(),
-              (std::vector<std::string>{"88: expected KEYWORD = VALUE, a comment starting with '*', or an empty line",
-                                        "COMP = Load Gage", "CFGUPDATE = YES", "MAXAGENT = 400"}));
+    std::vector<std::string> lines;
+    for (const LineWithoutField& line : document->linesWithoutField())
+        lines.push_back(std::to_string(line.line) + "|" + line.text + "|" + line.why + "|" + line.suggestion.value_or("-"));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "6|COMP = Load Gage|\"Load Gage\" is not a component of Harbor; its components are Catalog Console, Load Gauge, "
+                         "Chart Studio, Windows Bridge, Manuals, Japanese Code Pages, Korean Code Pages, Simplified Chinese Code Pages, "
+                         "Traditional Chinese Code Pages|Load Gauge",
+                         "9|CFGUPDATE = YES|CFGUPDATE is AUTO or MANUAL, not \"YES\"|-",
+                         "39|MAXAGENT = 400|unknown keyword \"MAXAGENT\"; did you mean \"MAXAGENTS\"?|MAXAGENTS",
+                         "88|NOT AN ASSIGNMENT|expected KEYWORD = VALUE, a comment starting with '*', or an empty line|-",
+                         "89|DIAGLEVEL = 1|DIAGLEVEL is given again (first on line 28)|-"}));
+    EXPECT_EQ(document->draft().values.at(*FindKeyword("DIAGLEVEL")), "9") << "the first value is the one kept";
     MainWindow window(std::move(*document));
     MessageBoxAnswerer boxes;
 
     EXPECT_FALSE(window.saveTo(QString::fromStdString(path)));
 
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.shown()[0].text.find("COMP = Load Gage"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_EQ(boxes.shown()[0].text, "5 line(s) of the file opened have no place in the file saved. Use the suggestion or remove each one "
+                                     "under \"Lines without a field\" first.");
     EXPECT_EQ(ReadFile(path), before);
 }
 
-// Every problem is listed; activating one goes to the value at fault.
-TEST(Editor, TheProblemsPaneListsEveryProblemAndGoesToItsValue)
+// A file whose values break a rule is saved only when the user says so, with the list shown.
+TEST(Editor, AFileWithErrorsIsSavedOnlyWhenTheUserConfirms)
 {
-    std::string error;
-    std::optional<EditDocument> document = EditDocument::Open(kExamples + "harbor-mistakes.rsp", 437, error);
-    ASSERT_TRUE(document) << error;
-    MainWindow window(std::move(*document));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const std::string answer : {"Cancel", "Save anyway"}) {
+        TemporaryDirectory directory;
+        const std::string path = directory.file("harbor.rsp");
+        const std::string before = ReadFile(kExamples + "harbor.rsp");
+        std::ofstream(path, std::ios::binary) << before;
+        std::unique_ptr<MainWindow> window = OpenWindow(path);
+        ASSERT_TRUE(window);
+        TypeValue(*window->table(), QStringLiteral("MAXAGENTS"), QStringLiteral("100"));
+        MessageBoxAnswerer boxes({answer});
+
+        const bool saved = window->save();
+
+        ASSERT_EQ(boxes.shown().size(), 1u) << answer;
+        EXPECT_EQ(boxes.shown()[0].text, "The file breaks these rules; an installation may refuse it:");
+        EXPECT_EQ(boxes.shown()[0].buttons, (std::vector<std::string>{"Save anyway", "Cancel"}));
+        EXPECT_EQ(boxes.shown()[0].defaultButton, "Cancel");
+        EXPECT_EQ(saved, answer != "Cancel");
+        EXPECT_EQ(ReadFile(path) != before, saved) << answer;
+        if (saved) {
+            EXPECT_EQ(ReadFile(path), window->document().bytes());
+        }
+    }
+}
+
+// Changing the edition names what the new one has no place for, and drops it only when the user
+// agrees; the file saved is then the generator's for the same change of edition.
+TEST(Editor, AChangeOfEditionDropsNothingWithoutTheUsersWord)
+{
+    for (const std::string answer : {"Cancel", "Change and drop them"}) {
+        TemporaryDirectory directory;
+        std::unique_ptr<MainWindow> window = OpenWindow(kExamples + "harbor.rsp");
+        ASSERT_TRUE(window);
+        const std::string before = window->document().bytes();
+        QComboBox* edition = window->choice()->edition();
+        MessageBoxAnswerer boxes({answer});
+
+        edition->setFocus();
+        QTest::keyClick(edition, Qt::Key_Down);  // Harbor to Solo
+
+        ASSERT_EQ(boxes.shown().size(), 1u) << answer;
+        const std::string& text = boxes.shown()[0].text;
+        EXPECT_EQ(text.substr(0, 60), "OXM QV7 for Korvo - Solo has no place for these; they are dr") << text;
+        EXPECT_NE(text.find("\nSVCENAME = qv7svc"), std::string::npos) << text;
+        if (answer == "Cancel") {
+            EXPECT_EQ(edition->currentText().toStdString(), "OXM QV7 for Korvo - Harbor");
+            EXPECT_EQ(window->document().bytes(), before);
+            EXPECT_FALSE(window->document().modified());
+            continue;
+        }
+        EXPECT_EQ(edition->currentText().toStdString(), "OXM QV7 for Korvo - Solo");
+        EXPECT_EQ(RowOf(*window->table(), QStringLiteral("SVCENAME")), -1);
+        const std::string saved = directory.file("solo.rsp");
+        ASSERT_TRUE(window->saveTo(QString::fromStdString(saved)));
+        EXPECT_EQ(ReadFile(saved), Generated(kExamples + "harbor.rsp", {"-e", "Solo", "--drop-inapplicable"}));
+    }
+}
+
+// Every problem of the file as it would be saved is listed; activating one goes to its field.
+TEST(Editor, TheProblemsPaneListsEveryProblemAndGoesToItsField)
+{
+    std::unique_ptr<MainWindow> window = OpenWindow(kExamples + "harbor-mistakes.rsp");
+    ASSERT_TRUE(window);
 
     std::vector<std::string> listed;
-    for (int i = 0; i < window.problems()->count(); ++i)
-        listed.push_back(window.problems()->item(i)->text().toStdString());
-    EXPECT_EQ(listed, (std::vector<std::string>{
-                          "No field for line COMP = Load Gage", "No field for line CFGUPDATE = YES", "No field for line MAXAGENT = 400",
-                          "invalid install directory: the drive letter must be followed by \":\\\"",
-                          "the value \"9\" of DIAGLEVEL is out of its range 0 - 4"}));
-    EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), "5 problem(s)");
+    for (int i = 0; i < window->problems()->count(); ++i)
+        listed.push_back(window->problems()->item(i)->text().toStdString());
+    EXPECT_EQ(listed, (std::vector<std::string>{"invalid install directory: the drive letter must be followed by \":\\\"",
+                                                "the value \"9\" of DIAGLEVEL is out of its range 0 - 4"}));
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "5 problem(s)");  // and three lines without a field
+    EXPECT_TRUE(window->lines()->isVisible());
 
-    QListWidgetItem* range = window.problems()->item(4);
-    window.problems()->setCurrentItem(range);
-    emit window.problems()->itemActivated(range);
-
-    const QModelIndex current = window.table()->currentIndex();
+    // Found even where the filter hides it.
+    QTest::keyClicks(window->nameFilter(), QStringLiteral("NNAME"));
+    QListWidgetItem* range = window->problems()->item(1);
+    window->problems()->setCurrentItem(range);
+    emit window->problems()->itemActivated(range);
+    const QModelIndex current = window->table()->currentIndex();
     EXPECT_EQ(current.column(), static_cast<int>(KeywordModel::Value));
     EXPECT_EQ(current.siblingAtColumn(KeywordModel::Name).data().toString().toStdString(), "DIAGLEVEL");
+
+    emit window->problems()->itemActivated(window->problems()->item(0));
+    EXPECT_TRUE(window->choice()->directory()->hasFocus() || QApplication::focusWidget() == window->choice()->directory());
 }
 
 // The command line, read before the toolkit starts: help, version and usage errors need no display.

@@ -639,9 +639,11 @@ TEST(Make, RefusesWhatItCannotKeepOfAnEarlierFile)
     };
     const EarlierCase cases[] = {
         {"an option's other word", "CFGUPDATE         = AUTO", exception + "option-value -- the installer takes Y\r\nCFGUPDATE = Y", 1,
-         "'CFGUPDATE = Y' has no place in the file written (an exception let it pass the check); remove the line\n"},
+         "8: 'CFGUPDATE = Y' has no place in the file written (an exception let it pass the check); remove the line\n"},
         {"a component of no edition", "COMP              = Manuals", exception + "unknown-component -- next release\r\nCOMP = Future Tool", 1,
-         "'COMP = Future Tool' has no place in the file written (an exception let it pass the check); remove the line\n"},
+         "6: 'COMP = Future Tool' has no place in the file written (an exception let it pass the check); remove the line\n"},
+        {"a keyword given twice", "*ZARO_OWNER        = char(64)", "ZARO_OWNER = a\r\n" + exception + "repeated -- two\r\nZARO_OWNER = b", 1,
+         "13: 'ZARO_OWNER = b' has no place in the file written (an exception let it pass the check); remove the line\n"},
         {"an install directory the rules refuse", "FILE              = C:\\ROZAVA", exception + "directory -- a share\r\nFILE = C:ROZAVA", 0,
          exception + "directory -- a share\r\nFILE              = C:ROZAVA\r\n"},
         {"more problems than are read", "SAVEBACKUP", manyWarnings + "SAVEBACKUP", 1, ""},
@@ -660,7 +662,7 @@ TEST(Make, RefusesWhatItCannotKeepOfAnEarlierFile)
         if (c.status == 0)
             EXPECT_NE(made.output.find(c.error), std::string::npos) << c.name << ": the excepted line was not kept";
         else if (!c.error.empty())
-            EXPECT_EQ(made.error, "qv7resp-make: error: " + earlier + ": " + c.error) << c.name;
+            EXPECT_EQ(made.error, "qv7resp-make: error: " + earlier + ":" + c.error) << c.name;
         else
             EXPECT_NE(made.error.find("too many problems: the file was not read to its end"), std::string::npos) << made.error;
     }

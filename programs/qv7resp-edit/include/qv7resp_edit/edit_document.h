@@ -6,11 +6,23 @@
 #include "core/base/output_file.h"
 #include "core/check/response_checker.h"
 #include "core/draft/draft.h"
+#include "core/rules/install_directory_rules.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+// A line of the file as opened that has no field in the editor, and so no place in the file
+// saved: a line that is no assignment, an unknown keyword or component, another edition's
+// keyword, a repeated assignment, an option word the writer does not write.
+struct LineWithoutField {
+    std::size_t line;                       // in the file as opened, from 1
+    std::string text;                       // the line, bytes of the code page (a secret hidden)
+    std::string why;                        // in UTF-8
+    std::optional<std::string> suggestion;  // the keyword or component of the edition it was
+                                            // likely meant to name, when that is still free
+};
 
 class EditDocument {
 public:
@@ -26,11 +38,26 @@ public:
     const std::string& path() const { return path_; }
     bool modified() const { return modified_; }
 
-    // The lines of the file as opened that have no field here, and so no place in the file saved:
-    // a line that is no assignment, an assignment of no known keyword or of another edition's, an
-    // option or component the writer cannot write. Each is "LINE: TEXT", in the file's order.
-    // While any is left, the file is not saved: nothing is dropped without the user's word.
-    const std::vector<std::string>& linesWithoutField() const { return linesWithoutField_; }
+    // The lines without a field, in the file's order. While any is left, the file is not saved:
+    // nothing is dropped without the user's word.
+    std::vector<LineWithoutField> linesWithoutField() const;
+    // Resolves line `index` of linesWithoutField(): its value goes to the suggested field, or the
+    // line is dropped.
+    void acceptSuggestion(std::size_t index);
+    void removeLine(std::size_t index);
+
+    // The components chosen and the values given that edition row `edition` has no place for:
+    // component names, and "KEYWORD = VALUE" in the code page.
+    std::vector<std::string> lostWithEdition(ULONG edition) const;
+    // Makes the file one of edition row `edition`, dropping what lostWithEdition() names.
+    void setEdition(ULONG edition);
+    void setComponent(ULONG componentBit, bool chosen);
+    // The FILE value, bytes of the code page; nothing: no FILE line.
+    void setDirectory(std::optional<std::string> directory);
+    // The first rule the install directory breaks, and where.
+    std::optional<DirectoryProblem> directoryProblem() const;
+    void setCfgUpdate(bool automatic);
+    void setSaveBackup(bool backup);
 
     // The keyword rows of KeywordCatalog the edition has, in catalogue order.
     std::vector<std::size_t> keywordRows() const;
@@ -43,8 +70,9 @@ public:
     std::string bytes() const;
 
     // Every problem of those bytes, by the checker's rules (found once for each state of the
-    // document).
+    // document), and whether one of them is an error.
     const std::vector<Diagnostic>& problems() const;
+    bool hasErrors() const;
 
     // Writes the file to `path` through the safe writer (a file with a password its owner's
     // alone); on success the document lives there, unchanged. Refused (EINVAL) while a line has
@@ -52,12 +80,23 @@ public:
     std::optional<OutputFailure> save(const std::string& path);
 
 private:
+    // A line without a field and what resolving it does.
+    struct Stray {
+        enum class Kind { Line, OtherEdition, Keyword, Component };
+        LineWithoutField shown;
+        Kind kind = Kind::Line;
+        std::size_t target = 0;  // OtherEdition, Keyword: the keyword row; Component: its bit
+        std::string value;       // Keyword: the value the suggested keyword takes
+    };
+
     explicit EditDocument(ULONG codePage);
+    void changed();
+    Stray strayAssignment(const UnkeptLine& unkept, const std::vector<Diagnostic>& readProblems) const;
 
     std::unique_ptr<CodePageText> codePage_;
     Draft draft_;
     std::string path_;
     bool modified_ = false;
-    std::vector<std::string> linesWithoutField_;
+    std::vector<Stray> strays_;
     mutable std::optional<std::vector<Diagnostic>> problems_;
 };

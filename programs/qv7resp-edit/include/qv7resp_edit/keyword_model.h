@@ -33,4 +33,5 @@ private:
     EditDocument& document_;
     std::vector<std::size_t> rows_;           // rows of KeywordCatalog
     std::vector<QString> states_;             // by row of the table
+    std::vector<bool> faulty_;                // by row of the table: a problem is found there
 };

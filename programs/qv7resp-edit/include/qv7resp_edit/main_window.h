@@ -1,15 +1,21 @@
-// The editor's window: the open file's keywords as a table, a menu with the usual shortcuts, and
-// the count of problems in the status bar.
+// The editor's window: the choice the file's header states, the keywords of its edition as a
+// table with a filter, the lines without a field and the problems in panes below, a menu with the
+// usual shortcuts, and the count of problems in the status bar.
 #pragma once
 
+#include "qv7resp_edit/choice_panel.h"
 #include "qv7resp_edit/edit_document.h"
+#include "qv7resp_edit/keyword_filter.h"
 #include "qv7resp_edit/keyword_model.h"
+#include "qv7resp_edit/lines_panel.h"
 
 #include <QMainWindow>
 
 #include <memory>
-#include <optional>
 
+class QCheckBox;
+class QDockWidget;
+class QLineEdit;
 class QListWidget;
 class QTableView;
 
@@ -18,27 +24,48 @@ public:
     explicit MainWindow(EditDocument document);
 
     const EditDocument& document() const { return *document_; }
+    ChoicePanel* choice() const { return choice_; }
     QTableView* table() const { return table_; }
-    // Every problem: the lines without a field, then what the checker finds in the file as it
-    // would be saved. Activating one goes to the value at fault.
+    QLineEdit* nameFilter() const { return nameFilter_; }
+    QCheckBox* filledInOnly() const { return filledInOnly_; }
+    LinesPanel* lines() const { return lines_; }
+    // Every problem the checker finds in the file as it would be saved. Activating one goes to the
+    // field at fault.
     QListWidget* problems() const { return problems_; }
 
+    // Asks to save unsaved changes first; then starts a new file, or opens `path`.
+    void newFile();
+    bool open(const QString& path);
     // Saves to the document's file, or asks for one; true when the file is written.
     bool save();
     bool saveAs();
-    // Saves to `path`, saying why in a message box when it cannot.
+    // Saves to `path`; a file whose values break a rule only when the user confirms. Says why in a
+    // message box when it does not.
     bool saveTo(const QString& path);
 
 protected:
     // Closing with unsaved changes asks first: Save, Discard or Cancel.
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void buildMenus();
+    // False when the user cancels, or asked to save and the save failed.
+    bool askToSaveChanges(const QString& action);
+    void load(EditDocument document);
     void showState();
     void goToProblem(const QString& keyword);
+    void showHelp();
 
     std::unique_ptr<EditDocument> document_;
+    ChoicePanel* choice_ = nullptr;
     KeywordModel* model_ = nullptr;
+    KeywordFilter* filter_ = nullptr;
     QTableView* table_ = nullptr;
+    QLineEdit* nameFilter_ = nullptr;
+    QCheckBox* filledInOnly_ = nullptr;
+    LinesPanel* lines_ = nullptr;
+    QDockWidget* linesDock_ = nullptr;
     QListWidget* problems_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 // What the keywords whose range ends at MAXAGENTS are measured against.
@@ -34,3 +35,15 @@ std::optional<double> ParseReal(std::string_view text);
 
 // The keyword's range text as the response file writes it, joined by "or", without its line end.
 std::size_t RangeTextOf(const KeywordEntry& entry, char* buffer, std::size_t size);
+
+// The words a keyword's value is chosen from, in the range text's order; empty when its range is
+// no choice of words.
+std::span<const std::string_view> ValueWords(const KeywordEntry& entry);
+
+// The smallest and largest value of a keyword whose value is one integer (its range may leave
+// gaps, as -1 or 1 - MAXAGENTS does); nothing for any other range.
+struct IntegerBounds {
+    std::int64_t low;
+    std::int64_t high;
+};
+std::optional<IntegerBounds> IntegerBoundsOf(const KeywordEntry& entry, const ValueContext& context);

@@ -63,6 +63,9 @@ public:
     void feed(const char* bytes, std::size_t size);
     std::vector<Diagnostic> finish();
 
+    // The number of the line being read (from 1): while the listener hears an assignment, its line.
+    std::size_t lineNumber() const { return lineNumber_; }
+
 private:
     struct KeywordUse {
         std::size_t line;

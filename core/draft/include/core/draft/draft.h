@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+// An assignment of an earlier file that the writer has no place for.
+struct UnkeptLine {
+    std::size_t line;  // in the earlier file, from 1
+    std::string text;  // "KEYWORD = VALUE", bytes of the code page
+};
+
 struct Draft {
     std::optional<ULONG> edition;           // row of ProductCatalog
     ULONG components = 0;                   // componentBit of each component chosen
@@ -23,11 +29,15 @@ struct Draft {
     bool saveBackup = false;
     std::map<std::size_t, std::string> values;  // by row of KeywordCatalog, in the code page
     ExceptionComments exceptions;               // the earlier file's exception comments, kept
-    std::vector<std::string> unkept;            // the earlier file's assignments the writer has no
-                                                // place for ("KEYWORD = VALUE"), as an exception
-                                                // let them pass the check
+    std::vector<UnkeptLine> unkept;             // the earlier file's assignments the writer has no
+                                                // place for, as an exception let them pass the
+                                                // check; a repeated one is kept here, its first
+                                                // value in the draft
     bool compSeen = false;                      // the earlier file's first COMP, the edition's, read
 };
+
+// The draft's own MAXAGENTS, which bounds several ranges; the largest it may be when it has none.
+std::int64_t MaxAgentsOf(const Draft& draft);
 
 // Whether the earlier file's exception comments before the assignment of `keyword` silence `rule`
 // there: the generator then lets what the checker lets pass.

@@ -1,0 +1,156 @@
+#include "qv7resp_edit/choice_panel.h"
+
+#include "qv7resp_edit/code_page_validator.h"
+
+#include "core/catalog/catalog_names.h"
+#include "core/catalog/product_catalog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+
+ChoicePanel::ChoicePanel(EditDocument& document, std::function<void()> changed, std::function<void()> editionChanged, QWidget* parent)
+    : QWidget(parent), document_(document), changed_(std::move(changed)), editionChanged_(std::move(editionChanged))
+{
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+
+    edition_ = new QComboBox(this);
+    for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row)
+        edition_->addItem(QString::fromStdString(document_.codePage().toUtf8(EditionLongName(row))), QVariant::fromValue(row));
+    form->addRow(tr("&Product:"), edition_);
+    connect(edition_, &QComboBox::activated, this, &ChoicePanel::chooseEdition);
+
+    components_ = new QListWidget(this);
+    components_->setMaximumHeight(components_->fontMetrics().height() * 5);
+    form->addRow(tr("Optional &components:"), components_);
+    connect(components_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (loading_)
+            return;
+        document_.setComponent(item->data(Qt::UserRole).toUInt(), item->checkState() == Qt::Checked);
+        changed_();
+    });
+
+    directory_ = new QLineEdit(this);
+    directory_->setValidator(new CodePageValidator(document_.codePage(), directory_));
+    directoryProblem_ = new QLabel(this);
+    directoryProblem_->setWordWrap(true);
+    directoryProblem_->setStyleSheet(QStringLiteral("color: red"));
+    auto* directoryBox = new QWidget(this);
+    auto* directoryLayout = new QVBoxLayout(directoryBox);
+    directoryLayout->setContentsMargins(0, 0, 0, 0);
+    directoryLayout->addWidget(directory_);
+    directoryLayout->addWidget(directoryProblem_);
+    form->addRow(tr("File &directory:"), directoryBox);
+    connect(directory_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const std::string bytes = document_.codePage().fromUtf8(text.toStdString());
+        document_.setDirectory(text.isEmpty() ? std::nullopt : std::optional<std::string>(bytes));
+        showDirectoryProblem();
+        changed_();
+    });
+
+    cfgUpdate_ = new QCheckBox(tr("&Update CONFIG.SYS"), this);
+    saveBackup_ = new QCheckBox(tr("Save &backup if product is already installed"), this);
+    form->addRow(cfgUpdate_);
+    form->addRow(saveBackup_);
+    connect(cfgUpdate_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!loading_) {
+            document_.setCfgUpdate(on);
+            changed_();
+        }
+    });
+    connect(saveBackup_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!loading_) {
+            document_.setSaveBackup(on);
+            changed_();
+        }
+    });
+
+    // Screen readers read each control by its label; the labels' buddies do that for the form.
+    edition_->setAccessibleName(tr("Product"));
+    components_->setAccessibleName(tr("Optional components"));
+    directory_->setAccessibleName(tr("File directory"));
+    directoryProblem_->setAccessibleName(tr("Problem of the file directory"));
+    load();
+}
+
+void ChoicePanel::load()
+{
+    loading_ = true;
+    edition_->setCurrentIndex(edition_->findData(QVariant::fromValue(document_.draft().edition.value_or(0))));
+    loadComponents();
+    directory_->setText(QString::fromStdString(document_.codePage().toUtf8(document_.draft().directory.value_or(""))));
+    cfgUpdate_->setChecked(document_.draft().cfgUpdate);
+    saveBackup_->setChecked(document_.draft().saveBackup);
+    showDirectoryProblem();
+    loading_ = false;
+}
+
+void ChoicePanel::loadComponents()
+{
+    const bool wasLoading = loading_;
+    loading_ = true;
+    components_->clear();
+    const ULONG offered = ProductCatalog[document_.draft().edition.value_or(0)].componentMask;
+    for (const ComponentEntry* c = ComponentCatalog; c->componentBit != 0; ++c) {
+        if ((offered & c->componentBit) == 0)
+            continue;
+        auto* item = new QListWidgetItem(QString::fromStdString(document_.codePage().toUtf8(CatalogText(c->nameId))), components_);
+        item->setData(Qt::UserRole, QVariant::fromValue(c->componentBit));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState((document_.draft().components & c->componentBit) != 0 ? Qt::Checked : Qt::Unchecked);
+    }
+    loading_ = wasLoading;
+}
+
+void ChoicePanel::chooseEdition(int item)
+{
+    const ULONG edition = edition_->itemData(item).toUInt();
+    if (document_.draft().edition == edition)
+        return;
+    const std::vector<std::string> lost = document_.lostWithEdition(edition);
+    if (!lost.empty()) {
+        QStringList names;
+        for (const std::string& name : lost)
+            names << QString::fromStdString(document_.codePage().toUtf8(name));
+        QMessageBox box(QMessageBox::Question, tr("Change the product"),
+                        tr("%1 has no place for these; they are dropped if you change the product:\n\n%2")
+                            .arg(edition_->itemText(item), names.join(QLatin1Char('\n'))),
+                        QMessageBox::NoButton, this);
+        QPushButton* change = box.addButton(tr("&Change and drop them"), QMessageBox::DestructiveRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        if (box.clickedButton() != change) {
+            load();
+            return;
+        }
+    }
+    document_.setEdition(edition);
+    loadComponents();
+    editionChanged_();
+}
+
+void ChoicePanel::showDirectoryProblem()
+{
+    const std::optional<DirectoryProblem> problem = document_.directoryProblem();
+    if (!problem) {
+        directoryProblem_->clear();
+        directoryProblem_->hide();
+        directory_->setAccessibleDescription(QString());
+        return;
+    }
+    // Where, in characters as the field shows them.
+    const std::string before = document_.draft().directory->substr(0, problem->offset);
+    const auto column = QString::fromStdString(document_.codePage().toUtf8(before)).size() + 1;
+    const QString text = tr("Character %1: %2").arg(column).arg(QString::fromStdString(problem->description));
+    directoryProblem_->setText(text);
+    directoryProblem_->show();
+    directory_->setAccessibleDescription(text);
+}

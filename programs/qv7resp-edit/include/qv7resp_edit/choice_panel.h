@@ -1,0 +1,49 @@
+// The choice the file's header states: edition, its components, the install directory (checked as
+// it is typed) and the two options. A change of edition that would drop components or values is
+// made only when the user agrees.
+#pragma once
+
+#include "qv7resp_edit/edit_document.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+class ChoicePanel : public QWidget {
+public:
+    // `changed` is called after every change the panel makes to `document`; `editionChanged`
+    // after a change of edition, which changes the keywords too.
+    ChoicePanel(EditDocument& document, std::function<void()> changed, std::function<void()> editionChanged, QWidget* parent);
+
+    // Shows the document's choice again, as after opening another file.
+    void load();
+
+    QComboBox* edition() const { return edition_; }
+    QListWidget* components() const { return components_; }
+    QLineEdit* directory() const { return directory_; }
+    QLabel* directoryProblem() const { return directoryProblem_; }
+    QCheckBox* cfgUpdate() const { return cfgUpdate_; }
+    QCheckBox* saveBackup() const { return saveBackup_; }
+
+private:
+    void chooseEdition(int item);
+    void loadComponents();
+    void showDirectoryProblem();
+
+    EditDocument& document_;
+    std::function<void()> changed_;
+    std::function<void()> editionChanged_;
+    QComboBox* edition_ = nullptr;
+    QListWidget* components_ = nullptr;
+    QLineEdit* directory_ = nullptr;
+    QLabel* directoryProblem_ = nullptr;
+    QCheckBox* cfgUpdate_ = nullptr;
+    QCheckBox* saveBackup_ = nullptr;
+    bool loading_ = false;
+};
