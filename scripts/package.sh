@@ -8,8 +8,9 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/setup.sh"
 DIR=$ROOT/build-package
 
-install_missing "${PROGRAM_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils appstream
-desktop-file-validate "$ROOT/programs/qv7resp/desktop/qv7resp.desktop"
+install_missing "${PROGRAM_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils appstream libxml2-utils
+desktop-file-validate "$ROOT/programs/qv7resp/desktop/qv7resp.desktop" "$ROOT/programs/qv7resp-edit/desktop/qv7resp-edit.desktop"
+xmllint --noout "$ROOT/programs/qv7resp-edit/desktop/qv7resp-response.xml"
 appstreamcli validate --no-net "$ROOT/programs/qv7resp/desktop/org.qv7resp.qv7resp.metainfo.xml"
 
 # Built as Debian builds its packages: optimised, hardened, without tests or benchmarks, and

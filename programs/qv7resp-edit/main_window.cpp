@@ -103,6 +103,9 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
 
     buildMenus();
     setAcceptDrops(true);
+    // The keyboard starts where the work is: the first keyword's value.
+    table_->setCurrentIndex(filter_->index(0, KeywordModel::Value));
+    table_->setFocus();
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] { showState(); });
     showState();
     resize(820, 720);

@@ -1,0 +1,98 @@
+// The editor as a user meets it: the real program in a child process, on a display of its own.
+#include "child_process.h"
+#include "private_display.h"
+#include "temporary_directory.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string kExamples = std::string(QV7RESP_SOURCE_DIR) + "/examples/";
+
+// Runs xdotool on `display`; true when it succeeded.
+bool XDoTool(const PrivateDisplay& display, const std::string& arguments)
+{
+    const std::string command = "DISPLAY=" + display.name() + " xdotool " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+ChildOptions OnDisplay(const PrivateDisplay& display, const std::string& runtime)
+{
+    ChildOptions options;
+    options.deadlineSeconds = 30;
+    options.set = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtime}};
+    options.unset = {"WAYLAND_DISPLAY"};
+    return options;
+}
+
+// The program started with a file, a value typed and the file saved and closed by the keyboard
+// alone: the file holds what the generator writes for the same value.
+TEST(EditorProgram, OpensAFileAndSavesAValueTypedAtTheKeyboard)
+{
+    TemporaryDirectory directory;
+    const std::string runtime = directory.file("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    const std::string path = directory.file("harbor.rsp");
+    std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.error();
+    ChildOptions options = OnDisplay(display, runtime);
+    bool driven = false;
+    options.whileRunning = [&] {
+        // The first keyword, ZARO_NODENAME, is the current cell when the window opens.
+        driven = QTest::qWaitFor([&] { return display.showsWindow("harbor.rsp - qv7resp-edit"); }, 20000) &&
+                 XDoTool(display, "search --sync --name 'harbor.rsp - qv7resp-edit' windowfocus --sync") &&
+                 XDoTool(display, "type --delay 30 NODE1") && XDoTool(display, "key --delay 50 Return ctrl+s") &&
+                 QTest::qWaitFor([&] { return display.showsWindow("harbor.rsp - qv7resp-edit"); }, 10000) &&
+                 XDoTool(display, "key ctrl+q");
+    };
+
+    const ChildResult result = RunChild({QV7RESP_EDIT, "--code-page=437", path}, options);
+
+    EXPECT_TRUE(driven) << "the window never took the keys\n" << result.standardError;
+    EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.exitStatus << " " << result.signal << "\n" << result.standardError;
+    const ChildResult made = RunChild({QV7RESP_MAKE, "--code-page=437", "--from", kExamples + "harbor.rsp", "-s", "ZARO_NODENAME=NODE1"}, {});
+    ASSERT_EQ(made.exitStatus, 0) << made.standardError;
+    EXPECT_EQ(ReadFile(path), made.standardOutput);
+}
+
+// Without a display, or when it goes away, one line says so and the status is 1: no abort.
+TEST(EditorProgram, WithoutItsDisplayItSaysSoInOneLineAndExitsWithStatusOne)
+{
+    TemporaryDirectory directory;
+    const std::string runtime = directory.file("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+
+    ChildOptions none;
+    none.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    const ChildResult missing = RunChild({QV7RESP_EDIT, kExamples + "harbor.rsp"}, none);
+    EXPECT_TRUE(missing.exited) << "ended by signal " << missing.signal;
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_EQ(missing.standardError,
+              "qv7resp-edit: no display to open (DISPLAY is not set); run it on a desktop, or under a virtual display: xvfb-run -a "
+              "qv7resp-edit\n");
+
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.error();
+    ChildOptions options = OnDisplay(display, runtime);
+    bool shown = false;
+    options.whileRunning = [&] {
+        shown = QTest::qWaitFor([&] { return display.showsWindow("harbor.rsp - qv7resp-edit"); }, 20000);
+        display.kill();
+    };
+    const ChildResult lost = RunChild({QV7RESP_EDIT, kExamples + "harbor.rsp"}, options);
+    EXPECT_TRUE(shown) << lost.standardError;
+    EXPECT_TRUE(lost.exited) << "ended by signal " << lost.signal;
+    EXPECT_EQ(lost.exitStatus, 1);
+    EXPECT_EQ(lost.standardError, "qv7resp-edit: the display went away\n");
+}
+
+}  // namespace
