@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <QMessageBox>
+#include <QPalette>
+#include <QPalette>
 #include <QPushButton>
 
 ChoicePanel::ChoicePanel(EditDocument& document, std::function<void()> changed, std::function<void()> editionChanged, QWidget* parent)
@@ -28,7 +30,7 @@ ChoicePanel::ChoicePanel(EditDocument& document, std::function<void()> changed, 
     connect(edition_, &QComboBox::activated, this, &ChoicePanel::chooseEdition);
 
     components_ = new QListWidget(this);
-    components_->setMaximumHeight(components_->fontMetrics().height() * 5);
+    components_->setMaximumHeight(components_->fontMetrics().height() * 7);
     form->addRow(tr("Optional &components:"), components_);
     connect(components_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (loading_)
@@ -41,7 +43,11 @@ ChoicePanel::ChoicePanel(EditDocument& document, std::function<void()> changed, 
     directory_->setValidator(new CodePageValidator(document_.codePage(), directory_));
     directoryProblem_ = new QLabel(this);
     directoryProblem_->setWordWrap(true);
-    directoryProblem_->setStyleSheet(QStringLiteral("color: red"));
+    // Red as the table's faulty states; a palette, as a style sheet would cost the start-up a
+    // style of its own.
+    QPalette problemPalette = directoryProblem_->palette();
+    problemPalette.setColor(QPalette::WindowText, Qt::red);
+    directoryProblem_->setPalette(problemPalette);
     auto* directoryBox = new QWidget(this);
     auto* directoryLayout = new QVBoxLayout(directoryBox);
     directoryLayout->setContentsMargins(0, 0, 0, 0);

@@ -24,6 +24,7 @@ LinesPanel::LinesPanel(EditDocument& document, std::function<void()> changed, QW
     layout->addWidget(intro);
     lines_ = new QListWidget(this);
     lines_->setAccessibleName(tr("Lines without a field"));
+    lines_->setWordWrap(true);
     layout->addWidget(lines_);
     auto* buttons = new QHBoxLayout;
     accept_ = new QPushButton(tr("&Use suggestion"), this);

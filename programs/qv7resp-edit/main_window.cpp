@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -69,7 +70,10 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     table_->setItemDelegateForColumn(KeywordModel::Value, new ValueDelegate(*document_, table_));
     table_->setAccessibleName(tr("Keywords"));
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setHighlightSections(false);
     table_->resizeColumnsToContents();
+    // Room for a value of some length before it is edited.
+    table_->setColumnWidth(KeywordModel::Value, std::max(table_->columnWidth(KeywordModel::Value), fontMetrics().averageCharWidth() * 24));
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectItems);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -93,6 +97,7 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
 
     problems_ = new QListWidget(this);
     problems_->setAccessibleName(tr("Problems"));
+    problems_->setWordWrap(true);
     auto* dock = new QDockWidget(tr("Problems"), this);
     dock->setObjectName(QStringLiteral("problems"));
     dock->setFeatures(QDockWidget::DockWidgetMovable);
@@ -108,7 +113,9 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     table_->setFocus();
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] { showState(); });
     showState();
-    resize(820, 720);
+    resize(860, 760);
+    // The keywords keep most of the height; the panes below are a few lines each.
+    resizeDocks({linesDock_, dock}, {fontMetrics().height() * 9, fontMetrics().height() * 9}, Qt::Vertical);
 }
 
 void MainWindow::buildMenus()
