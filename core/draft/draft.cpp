@@ -66,6 +66,7 @@ void TakeAssignment(Draft& draft, std::size_t line, std::string_view keyword, st
         // The only value the writer writes.
     } else if (const std::optional<std::size_t> row = FindKeyword(std::string(keyword)); row && !draft.values.contains(*row)) {
         draft.values[*row] = text;
+        draft.valueLines[*row] = line;
     } else {
         unkept();
     }

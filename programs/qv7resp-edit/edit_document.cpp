@@ -15,7 +15,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-EditDocument::EditDocument(ULONG codePage) : codePage_(std::make_unique<CodePageText>(codePage)), draft_(DefaultDraft()) {}
+EditDocument::EditDocument(ULONG codePage) : codePage_(std::make_unique<CodePageText>(codePage)), draft_(DefaultDraft())
+{
+    draft_.edition = FindEdition(kNewFileEdition);
+}
 
 EditDocument::EditDocument(ULONG codePage, const std::string& edition) : EditDocument(codePage)
 {
@@ -37,30 +40,42 @@ std::optional<EditDocument> EditDocument::Open(const std::string& path, ULONG co
         return std::nullopt;
     }
     ReadBack read = reader.finish();
-    // A file read only in part would lose the rest on saving; one without an edition has no
-    // fields to show it in.
+    // A file read only in part would lose the rest on saving.
     for (const Diagnostic& d : read.problems) {
-        if (d.rule == CheckRule::TooManyProblems || (!read.draft.edition && (d.rule == CheckRule::UnknownEdition || d.rule == CheckRule::NoEdition))) {
+        if (d.rule == CheckRule::TooManyProblems) {
             error = "line " + std::to_string(d.line) + ": " + d.message;
             return std::nullopt;
         }
     }
-    if (!read.draft.edition) {
-        error = "the file names no edition";
-        return std::nullopt;
-    }
     EditDocument document(codePage);
     document.draft_ = std::move(read.draft);
     document.path_ = path;
-    for (const Diagnostic& d : read.problems) {
-        Stray stray;
-        stray.shown = {d.line, d.source, d.message, std::nullopt};
-        if (d.rule == CheckRule::WrongEdition) {
-            stray.kind = Stray::Kind::OtherEdition;
-            stray.target = FindKeyword(d.keyword).value_or(0);
-        } else if (d.rule != CheckRule::Syntax && d.rule != CheckRule::NotText && d.rule != CheckRule::LineLength) {
-            continue;
+    Draft& draft = document.draft_;
+    const auto messageOnLine = [&](std::size_t line, std::string fallback) {
+        for (const Diagnostic& d : read.problems) {
+            if (d.line == line)
+                return d.message;
         }
+        return fallback;
+    };
+    if (!draft.edition)
+        document.chooseUnnamedEdition(read.problems);
+    for (const Diagnostic& d : read.problems) {
+        if (d.rule == CheckRule::Syntax || d.rule == CheckRule::NotText || d.rule == CheckRule::LineLength)
+            document.strays_.push_back({{d.line, d.source, d.message, std::nullopt}, Stray::Kind::Line, 0, {}});
+    }
+    // Another edition's keywords: their values stay in the draft until the user removes them or
+    // chooses an edition that has them.
+    const ProductEntry& edition = ProductCatalog[*draft.edition];
+    for (const auto& [row, value] : draft.values) {
+        const KeywordEntry& entry = KeywordCatalog[row];
+        if (AppliesToEdition(entry, edition.keywordBit))
+            continue;
+        const std::size_t line = draft.valueLines.contains(row) ? draft.valueLines.at(row) : 0;
+        Stray stray{{line, std::string(entry.name) + " = " + (IsSecretKeyword(entry) ? kHiddenValue : value),
+                     messageOnLine(line, std::string(entry.name) + " does not apply to " + EditionShortName(*draft.edition)),
+                     std::nullopt},
+                    Stray::Kind::OtherEdition, row, {}};
         document.strays_.push_back(std::move(stray));
     }
     for (const UnkeptLine& unkept : document.draft_.unkept)
@@ -69,6 +84,28 @@ std::optional<EditDocument> EditDocument::Open(const std::string& path, ULONG co
     std::stable_sort(document.strays_.begin(), document.strays_.end(),
                      [](const Stray& a, const Stray& b) { return a.shown.line < b.shown.line; });
     return document;
+}
+
+// A file whose first COMP names no edition opens as the edition that name most likely meant, else
+// as a new file's; the COMP line is listed, to be resolved once the right edition is chosen.
+void EditDocument::chooseUnnamedEdition(const std::vector<Diagnostic>& readProblems)
+{
+    const auto named = std::find_if(draft_.unkept.begin(), draft_.unkept.end(),
+                                    [](const UnkeptLine& u) { return u.text.starts_with("COMP = "); });
+    std::optional<std::string> meant;
+    if (draft_.compSeen && named != draft_.unkept.end())
+        meant = NearestName(named->text.substr(7), EditionShortNames(~0u));
+    draft_.edition = FindEdition(meant.value_or(kNewFileEdition));
+    if (!draft_.compSeen || named == draft_.unkept.end())
+        return;
+    Stray stray{{named->line, named->text, "names no edition", std::nullopt}, Stray::Kind::Line, 0, {}};
+    for (const Diagnostic& d : readProblems) {
+        if (d.line == named->line)
+            stray.shown.why = d.message;
+    }
+    stray.shown.why += "; shown as " + EditionShortName(*draft_.edition) + ": choose the product, then remove this line";
+    strays_.push_back(std::move(stray));
+    draft_.unkept.erase(named);
 }
 
 // An assignment the draft has no place for, with the checker's word on its line and the field of

@@ -85,8 +85,7 @@ int main(int argc, char** argv)
             return 2;
         }
     } else {
-        // The edition the dialog shows first.
-        document.emplace(options.codePage, "Client Kit");
+        document.emplace(options.codePage, EditDocument::kNewFileEdition);
     }
     MainWindow window(std::move(*document));
     window.show();

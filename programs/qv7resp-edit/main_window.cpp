@@ -149,7 +149,7 @@ void MainWindow::load(EditDocument document)
 void MainWindow::newFile()
 {
     if (askToSaveChanges(tr("starting a new file")))
-        load(EditDocument(document_->codePage().codePage(), "Client Kit"));
+        load(EditDocument(document_->codePage().codePage(), EditDocument::kNewFileEdition));
 }
 
 bool MainWindow::open(const QString& path)

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTableView>
@@ -177,6 +179,7 @@ TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
 {
     const std::string harbor = ReadFile(kExamples + "harbor.rsp");
     const std::string mistakes = ReadFile(kExamples + "harbor-mistakes.rsp");
+    const std::string solo = ReadFile(kExamples + "solo.rsp");
     struct FileCase {
         const char* name;
         std::string content;  // the file opened
@@ -214,6 +217,16 @@ TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
              ASSERT_FALSE(w.lines()->accept()->isEnabled()) << "a suggestion for a name like no other";
              ResolveLine(w, "VENDOR_TAG = 1", false);
              ResolveLine(w, "the line is longer than 4096 bytes", false);
+         },
+         harbor, {}},
+        {"another edition's keyword", solo + "SVCENAME = qv7svc\r\n", 437, [](MainWindow& w) { ResolveLine(w, "Line 69: SVCENAME = qv7svc", false); },
+         solo, {}},
+        {"a misspelt edition", Replaced(harbor, "COMP              = Harbor", "COMP = Harbour"), 437,
+         [](MainWindow& w) {
+             EXPECT_EQ(w.choice()->edition()->currentText().toStdString(), "OXM QV7 for Korvo - Harbor");
+             ResolveLine(w, "COMP = Harbour (the first COMP names the edition", false);
+             for (const char* component : {"Catalog Console", "Load Gauge", "Manuals"})
+                 ResolveLine(w, std::string("COMP = ") + component + " (", true);
          },
          harbor, {}},
         {"a double-byte directory in 932", Replaced(harbor, "D:\\OXM\\QV7\r\n", "D:\\\x83\x5c\\QV7\r\n"), 932,
@@ -440,6 +453,52 @@ TEST(Editor, TheProblemsPaneListsEveryProblemAndGoesToItsField)
 
     emit window->problems()->itemActivated(window->problems()->item(0));
     EXPECT_TRUE(window->choice()->directory()->hasFocus() || QApplication::focusWidget() == window->choice()->directory());
+}
+
+// Another file comes by File > Open or by a drop, a new one by Ctrl+N; unsaved changes are asked
+// about first, and a file that cannot be read leaves the window as it was.
+TEST(Editor, OpensAnotherFileOrANewOneOnlyOnceTheChangesAreDealtWith)
+{
+    TemporaryDirectory directory;
+    const std::string harbor = directory.file("harbor.rsp");
+    const std::string before = ReadFile(kExamples + "harbor.rsp");
+    std::ofstream(harbor, std::ios::binary) << before;
+    std::unique_ptr<MainWindow> window = OpenWindow(harbor);
+    ASSERT_TRUE(window);
+    TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+
+    ASSERT_TRUE(window->document().modified());
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(QString::fromStdString(kExamples + "solo.rsp"))});
+    for (const std::string answer : {"Cancel", "Discard"}) {
+        MessageBoxAnswerer boxes({answer});
+        // As a drag ends on the window: entered, then dropped.
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+        ASSERT_EQ(boxes.shown().size(), 1u) << answer;
+        EXPECT_EQ(boxes.shown()[0].text, "Save the changes to harbor.rsp before opening another file?");
+    }
+    EXPECT_EQ(window->windowTitle().toStdString(), "solo.rsp[*] - qv7resp-edit");
+    EXPECT_EQ(window->choice()->edition()->currentText().toStdString(), "OXM QV7 for Korvo - Solo");
+    EXPECT_EQ(ReadFile(harbor), before) << "discarded changes were saved";
+
+    {
+        MessageBoxAnswerer boxes;
+        EXPECT_FALSE(window->open(QString::fromStdString(directory.file("missing.rsp"))));
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, directory.file("missing.rsp") + " cannot be opened: No such file or directory");
+        EXPECT_EQ(window->windowTitle().toStdString(), "solo.rsp[*] - qv7resp-edit");
+    }
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(window->windowTitle().toStdString(), "New file[*] - qv7resp-edit");
+    EXPECT_EQ(window->choice()->edition()->currentText().toStdString(), "OXM QV7 Client Kit for Korvo");
+    EXPECT_EQ(window->choice()->directory()->text().toStdString(), "C:\\ROZAVA");
 }
 
 // The command line, read before the toolkit starts: help, version and usage errors need no display.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,9 +43,13 @@ TEST(EditorProgram, OpensAFileAndSavesAValueTypedAtTheKeyboard)
     ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     const std::string path = directory.file("harbor.rsp");
     std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
+    const std::string home = directory.file("home");
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << display.error();
     ChildOptions options = OnDisplay(display, runtime);
+    options.set.emplace_back("HOME", home);
+    options.set.emplace_back("XDG_CONFIG_HOME", home + "/.config");
     bool driven = false;
     options.whileRunning = [&] {
         // The first keyword, ZARO_NODENAME, is the current cell when the window opens.
@@ -62,6 +67,7 @@ TEST(EditorProgram, OpensAFileAndSavesAValueTypedAtTheKeyboard)
     const ChildResult made = RunChild({QV7RESP_MAKE, "--code-page=437", "--from", kExamples + "harbor.rsp", "-s", "ZARO_NODENAME=NODE1"}, {});
     ASSERT_EQ(made.exitStatus, 0) << made.standardError;
     EXPECT_EQ(ReadFile(path), made.standardOutput);
+    EXPECT_EQ(rmdir(home.c_str()), 0) << "the editor left files in the user's home";
 }
 
 // Without a display, or when it goes away, one line says so and the status is 1: no abort.

@@ -26,6 +26,9 @@ struct LineWithoutField {
 
 class EditDocument {
 public:
+    // The edition a new file starts with: the one the dialog shows first.
+    static constexpr const char* kNewFileEdition = "Client Kit";
+
     // A new file, for the edition named `edition` (short or long name, in the code page).
     EditDocument(ULONG codePage, const std::string& edition);
 
@@ -91,6 +94,7 @@ private:
 
     explicit EditDocument(ULONG codePage);
     void changed();
+    void chooseUnnamedEdition(const std::vector<Diagnostic>& readProblems);
     Stray strayAssignment(const UnkeptLine& unkept, const std::vector<Diagnostic>& readProblems) const;
 
     std::unique_ptr<CodePageText> codePage_;

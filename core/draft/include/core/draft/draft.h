@@ -28,6 +28,7 @@ struct Draft {
     bool cfgUpdate = true;
     bool saveBackup = false;
     std::map<std::size_t, std::string> values;  // by row of KeywordCatalog, in the code page
+    std::map<std::size_t, std::size_t> valueLines;  // the earlier file's line of each value read
     ExceptionComments exceptions;               // the earlier file's exception comments, kept
     std::vector<UnkeptLine> unkept;             // the earlier file's assignments the writer has no
                                                 // place for, as an exception let them pass the
