@@ -39,7 +39,9 @@ configure_and_build() {
 # optimised without debugging information, the sources compiled in batches of twelve (a unity
 # build, which reads each header once a batch), the quickest build of a fast program. The tests'
 # builds compile every source on its own, which keeps each one's includes honest.
+# build_dialog [TARGET...]: the dialog's, or the named programs' (qv7resp-edit).
 build_dialog() {
-    BUILD_TYPE=Release configure_and_build "$ROOT/build-run" --target qv7resp -- -DBUILD_TESTING=OFF -DQV7RESP_BENCHMARKS=OFF \
+    local targets=("${@:-qv7resp}")
+    BUILD_TYPE=Release configure_and_build "$ROOT/build-run" --target "${targets[@]}" -- -DBUILD_TESTING=OFF -DQV7RESP_BENCHMARKS=OFF \
         -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12
 }
