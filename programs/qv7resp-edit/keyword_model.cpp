@@ -70,16 +70,19 @@ QVariant KeywordModel::data(const QModelIndex& index, int role) const
     const KeywordEntry& entry = KeywordCatalog[row];
     const auto value = document_.draft().values.find(row);
     const QString valueText = value == document_.draft().values.end() ? QString() : text(value->second);
+    // A password shows as the tools show it, for whoever looks at the screen or listens to it; its
+    // editor holds it.
+    const QString shownValue = IsSecretKeyword(entry) && !valueText.isEmpty() && role != Qt::EditRole ? QString::fromLatin1(kHiddenValue) : valueText;
     char range[kRangeTextSize];
     RangeTextOf(entry, range, sizeof range);
     if (role == Qt::AccessibleTextRole) {
         // A screen reader reads a cell as the row it stands in.
-        return QStringLiteral("%1, %2, %3, %4").arg(QString::fromLatin1(entry.name), valueText.isEmpty() ? tr("no value") : valueText,
+        return QStringLiteral("%1, %2, %3, %4").arg(QString::fromLatin1(entry.name), shownValue.isEmpty() ? tr("no value") : shownValue,
                                                      text(range), states_[static_cast<std::size_t>(index.row())]);
     }
     switch (index.column()) {
     case Name: return QString::fromLatin1(entry.name);
-    case Value: return valueText;
+    case Value: return shownValue;
     case Range: return text(range);
     case State: return states_[static_cast<std::size_t>(index.row())];
     default: return {};

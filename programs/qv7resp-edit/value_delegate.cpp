@@ -64,6 +64,8 @@ QWidget* ValueDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     if (entry.valueKind == ValueKind::Text)
         line->setMaxLength(static_cast<int>(entry.maximum));
     line->setAccessibleName(tr("Value of %1").arg(name));
+    if (IsSecretKeyword(entry))
+        line->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     return line;
 }
 

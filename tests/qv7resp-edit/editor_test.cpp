@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 const std::string kExamples = std::string(QV7RESP_SOURCE_DIR) + "/examples/";
@@ -281,6 +283,23 @@ TEST(Editor, EachValueHasTheEditorOfItsRuleAndIsCheckedAsItIsEntered)
     // A character the code page cannot hold is refused as it is typed.
     TypeValue(table, QStringLiteral("NNAME"), QStringLiteral("HAR\u20acBOR"));
     EXPECT_EQ(table.model()->index(RowOf(table, QStringLiteral("NNAME")), KeywordModel::Value).data().toString().toStdString(), "HARBOR");
+
+    // A password shows hidden, to the eye and to a screen reader, and its file is its owner's alone.
+    TypeValue(table, QStringLiteral("ZARO_PASSWORD"), QStringLiteral("s3cret"));
+    const QModelIndex password = table.model()->index(RowOf(table, QStringLiteral("ZARO_PASSWORD")), KeywordModel::Value);
+    EXPECT_EQ(password.data().toString().toStdString(), "********");
+    EXPECT_EQ(password.data(Qt::EditRole).toString().toStdString(), "s3cret");
+    EXPECT_EQ(password.data(Qt::AccessibleTextRole).toString().toStdString(), "ZARO_PASSWORD, ********, char(64), filled");
+    TemporaryDirectory directory;
+    const std::string saved = directory.file("secret.rsp");
+    {
+        MessageBoxAnswerer boxes({"Save anyway"});  // MAXCAGENTS is still out of range
+        ASSERT_TRUE(window->saveTo(QString::fromStdString(saved)));
+    }
+    struct stat status {};
+    ASSERT_EQ(stat(saved.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_NE(ReadFile(saved).find("\r\nZARO_PASSWORD      = s3cret\r\n"), std::string::npos);
 
     // The install directory is checked as it is typed, in the checker's words and with where.
     TypeDirectory(*window, QStringLiteral("D:OXM"));
