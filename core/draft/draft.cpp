@@ -35,7 +35,7 @@ void TakeAssignment(Draft& draft, std::size_t line, std::string_view keyword, st
     // What the writer has no place for is listed, never dropped or changed without a word: an
     // exception in the file can have let it pass the check. A repeated assignment is listed too,
     // and the first one kept, as the checker names the second one at fault.
-    const auto unkept = [&] { draft.unkept.push_back({line, std::string(keyword) + " = " + std::string(TrimTrailingSpaces(value))}); };
+    const auto unkept = [&] { draft.unkept.push_back({line, std::string(keyword), std::string(TrimTrailingSpaces(value))}); };
     if (keyword == "FILE") {
         if (draft.directory)
             unkept();
@@ -129,14 +129,19 @@ Draft DefaultDraft()
     return draft;
 }
 
-DraftReader::DraftReader(ULONG codePage)
+std::string UnkeptLine::text() const
+{
+    return keyword + " = " + (IsSecretKeywordName(keyword) && !value.empty() ? std::string(kHiddenValue) : value);
+}
+
+DraftReader::DraftReader(ULONG codePage, std::size_t problemLimit)
     : checker_(codePage, [this](std::string_view keyword, std::string_view value, const std::vector<std::string>& exceptions) {
           TakeAssignment(draft_, checker_.lineNumber(), keyword, value, exceptions);
       })
 {
     // A file with this many problems is refused whatever the rest holds; reading on would only
     // keep more of them.
-    checker_.setProblemLimit(kDraftProblemLimit);
+    checker_.setProblemLimit(problemLimit);
     // An editor shows the lines it cannot take.
     checker_.setKeepSourceLines(true);
 }

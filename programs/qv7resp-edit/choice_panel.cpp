@@ -82,7 +82,6 @@ ChoicePanel::ChoicePanel(EditDocument& document, std::function<void()> changed, 
     edition_->setAccessibleName(tr("Product"));
     components_->setAccessibleName(tr("Optional components"));
     directory_->setAccessibleName(tr("File directory"));
-    directoryProblem_->setAccessibleName(tr("Problem of the file directory"));
     load();
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 EditDocument::EditDocument(ULONG codePage) : codePage_(std::make_unique<CodePageText>(codePage)), draft_(DefaultDraft())
@@ -27,12 +28,20 @@ EditDocument::EditDocument(ULONG codePage, const std::string& edition) : EditDoc
 
 std::optional<EditDocument> EditDocument::Open(const std::string& path, ULONG codePage, std::string& error)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on a FIFO nobody writes, and a device or FIFO is refused: an endless source
+    // would hold the window.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = std::strerror(errno);
         return std::nullopt;
     }
-    DraftReader reader(codePage);
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+        close(fd);
+        return std::nullopt;
+    }
+    DraftReader reader(codePage, kProblemLimit);
     const int failed = ReadInPieces(fd, [&](const char* bytes, std::size_t size) { return reader.feed(bytes, size); });
     close(fd);
     if (failed != 0) {
@@ -78,8 +87,12 @@ std::optional<EditDocument> EditDocument::Open(const std::string& path, ULONG co
                     Stray::Kind::OtherEdition, row, {}};
         document.strays_.push_back(std::move(stray));
     }
-    for (const UnkeptLine& unkept : document.draft_.unkept)
-        document.strays_.push_back(document.strayAssignment(unkept, read.problems));
+    for (const UnkeptLine& unkept : draft.unkept) {
+        Stray stray{{unkept.line, unkept.text(), "has no place in the file saved (an exception let it pass the check)", std::nullopt},
+                    Stray::Kind::Assignment, 0, unkept};
+        stray.shown.why = messageOnLine(unkept.line, stray.shown.why);
+        document.strays_.push_back(std::move(stray));
+    }
     document.draft_.unkept.clear();
     std::stable_sort(document.strays_.begin(), document.strays_.end(),
                      [](const Stray& a, const Stray& b) { return a.shown.line < b.shown.line; });
@@ -91,14 +104,14 @@ std::optional<EditDocument> EditDocument::Open(const std::string& path, ULONG co
 void EditDocument::chooseUnnamedEdition(const std::vector<Diagnostic>& readProblems)
 {
     const auto named = std::find_if(draft_.unkept.begin(), draft_.unkept.end(),
-                                    [](const UnkeptLine& u) { return u.text.starts_with("COMP = "); });
+                                    [](const UnkeptLine& u) { return u.keyword == "COMP"; });
     std::optional<std::string> meant;
     if (draft_.compSeen && named != draft_.unkept.end())
-        meant = NearestName(named->text.substr(7), EditionShortNames(~0u));
+        meant = NearestName(named->value, EditionShortNames(~0u));
     draft_.edition = FindEdition(meant.value_or(kNewFileEdition));
     if (!draft_.compSeen || named == draft_.unkept.end())
         return;
-    Stray stray{{named->line, named->text, "names no edition", std::nullopt}, Stray::Kind::Line, 0, {}};
+    Stray stray{{named->line, named->text(), "names no edition", std::nullopt}, Stray::Kind::Line, 0, {}};
     for (const Diagnostic& d : readProblems) {
         if (d.line == named->line)
             stray.shown.why = d.message;
@@ -108,22 +121,17 @@ void EditDocument::chooseUnnamedEdition(const std::vector<Diagnostic>& readProbl
     draft_.unkept.erase(named);
 }
 
-// An assignment the draft has no place for, with the checker's word on its line and the field of
-// the edition it was most likely meant for.
-EditDocument::Stray EditDocument::strayAssignment(const UnkeptLine& unkept, const std::vector<Diagnostic>& readProblems) const
+// The field of the edition a stray assignment was most likely meant for, while it is free: an
+// unknown keyword's nearest keyword without a value, an unknown component's nearest component not
+// chosen.
+std::optional<EditDocument::Suggestion> EditDocument::suggestionFor(const Stray& stray) const
 {
-    Stray stray;
-    stray.shown = {unkept.line, unkept.text, "has no place in the file saved (an exception let it pass the check)", std::nullopt};
-    for (const Diagnostic& d : readProblems) {
-        if (d.line == unkept.line)
-            stray.shown.why = d.message;
-    }
-    const std::size_t equals = unkept.text.find(" = ");
-    const std::string keyword = unkept.text.substr(0, equals);
-    const std::string value = unkept.text.substr(equals + 3);
+    if (stray.kind != Stray::Kind::Assignment)
+        return std::nullopt;
+    const std::string& keyword = stray.assignment.keyword;
     const ProductEntry& edition = ProductCatalog[*draft_.edition];
+    std::vector<std::string> names;
     if (keyword == "COMP") {
-        std::vector<std::string> names;
         std::vector<ULONG> bits;
         for (const ComponentEntry* c = ComponentCatalog; c->componentBit != 0; ++c) {
             if ((edition.componentMask & c->componentBit) != 0 && (draft_.components & c->componentBit) == 0) {
@@ -131,44 +139,44 @@ EditDocument::Stray EditDocument::strayAssignment(const UnkeptLine& unkept, cons
                 bits.push_back(c->componentBit);
             }
         }
-        if (const std::optional<std::string> near = NearestName(value, names)) {
-            stray.kind = Stray::Kind::Component;
-            stray.target = bits[static_cast<std::size_t>(std::find(names.begin(), names.end(), *near) - names.begin())];
-            stray.shown.suggestion = *near;
-        }
-    } else if (!FindKeyword(keyword)) {
-        std::vector<std::string> names;
-        for (std::size_t row : keywordRows()) {
-            if (!draft_.values.contains(row))
-                names.emplace_back(KeywordCatalog[row].name);
-        }
-        if (const std::optional<std::string> near = NearestName(keyword, names)) {
-            stray.kind = Stray::Kind::Keyword;
-            stray.target = *FindKeyword(*near);
-            stray.value = value;
-            stray.shown.suggestion = *near;
-        }
+        const std::optional<std::string> near = NearestName(stray.assignment.value, names);
+        if (!near)
+            return std::nullopt;
+        return Suggestion{*near, std::nullopt, bits[static_cast<std::size_t>(std::find(names.begin(), names.end(), *near) - names.begin())]};
     }
-    return stray;
+    // A known keyword (given again) or a header word has its field already.
+    if (FindKeyword(keyword) || keyword == "FILE" || keyword == "OVERWRITE" || keyword == "CFGUPDATE" || keyword == "SAVEBACKUP")
+        return std::nullopt;
+    for (std::size_t row : keywordRows()) {
+        if (!draft_.values.contains(row))
+            names.emplace_back(KeywordCatalog[row].name);
+    }
+    const std::optional<std::string> near = NearestName(keyword, names);
+    if (!near)
+        return std::nullopt;
+    return Suggestion{*near, FindKeyword(*near), 0};
 }
 
 std::vector<LineWithoutField> EditDocument::linesWithoutField() const
 {
     std::vector<LineWithoutField> lines;
-    for (const Stray& stray : strays_)
+    for (const Stray& stray : strays_) {
         lines.push_back(stray.shown);
+        if (const std::optional<Suggestion> suggestion = suggestionFor(stray))
+            lines.back().suggestion = suggestion->name;
+    }
     return lines;
 }
 
 void EditDocument::acceptSuggestion(std::size_t index)
 {
-    const Stray& stray = strays_.at(index);
-    if (stray.kind == Stray::Kind::Keyword)
-        draft_.values[stray.target] = stray.value;
-    else if (stray.kind == Stray::Kind::Component)
-        draft_.components |= static_cast<ULONG>(stray.target);
-    else
+    const std::optional<Suggestion> suggestion = suggestionFor(strays_.at(index));
+    if (!suggestion)
         return;
+    if (suggestion->row)
+        draft_.values[*suggestion->row] = strays_[index].assignment.value;
+    else
+        draft_.components |= suggestion->componentBit;
     strays_.erase(strays_.begin() + static_cast<std::ptrdiff_t>(index));
     changed();
 }
@@ -177,7 +185,7 @@ void EditDocument::removeLine(std::size_t index)
 {
     const Stray& stray = strays_.at(index);
     if (stray.kind == Stray::Kind::OtherEdition)
-        draft_.values.erase(stray.target);
+        draft_.values.erase(stray.row);
     strays_.erase(strays_.begin() + static_cast<std::ptrdiff_t>(index));
     changed();
 }
@@ -229,6 +237,12 @@ std::optional<DirectoryProblem> EditDocument::directoryProblem() const
     if (!draft_.directory)
         return std::nullopt;
     return FindDirectoryProblem(*draft_.directory, codePage_->leadBytes());
+}
+
+bool EditDocument::directoryFits() const
+{
+    const std::optional<DirectoryProblem> problem = directoryProblem();
+    return !problem || (problem->fault != DirectoryFault::TooLong && problem->fault != DirectoryFault::HoldsNul);
 }
 
 void EditDocument::setCfgUpdate(bool automatic)
@@ -299,6 +313,10 @@ const std::vector<Diagnostic>& EditDocument::problems() const
         ResponseChecker checker(codePage_->codePage());
         checker.feed(content.data(), content.size());
         problems_ = checker.finish();
+        // The bytes hold no directory the file cannot: the checker never meets this one.
+        if (!directoryFits())
+            problems_->insert(problems_->begin(), Diagnostic{0, 0, Severity::Error, CheckRule::Directory, "FILE",
+                                                             "invalid install directory: " + directoryProblem()->description, {}});
     }
     return *problems_;
 }
@@ -311,9 +329,10 @@ bool EditDocument::hasErrors() const
 
 std::optional<OutputFailure> EditDocument::save(const std::string& path)
 {
-    if (!strays_.empty())
+    if (!strays_.empty() || !directoryFits())
         return OutputFailure{OutputFailure::Reason::System, EINVAL};
-    if (std::optional<OutputFailure> failure = SaveDraft(draft_, path, ExistingFile::Replace))
+    // As the dialog replaces a file: not one the user may not write.
+    if (std::optional<OutputFailure> failure = SaveDraft(draft_, path, ExistingFile::ReplaceWritable))
         return failure;
     path_ = path;
     modified_ = false;

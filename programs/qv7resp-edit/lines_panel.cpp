@@ -27,7 +27,7 @@ LinesPanel::LinesPanel(EditDocument& document, std::function<void()> changed, QW
     lines_->setWordWrap(true);
     layout->addWidget(lines_);
     auto* buttons = new QHBoxLayout;
-    accept_ = new QPushButton(tr("&Use suggestion"), this);
+    accept_ = new QPushButton(tr("U&se suggestion"), this);
     remove_ = new QPushButton(tr("&Remove line"), this);
     buttons->addWidget(accept_);
     buttons->addWidget(remove_);
@@ -78,6 +78,6 @@ void LinesPanel::showButtons()
     remove_->setEnabled(any);
     accept_->setEnabled(any && lines[static_cast<std::size_t>(row)].suggestion.has_value());
     accept_->setText(any && lines[static_cast<std::size_t>(row)].suggestion
-                         ? tr("&Use %1").arg(QString::fromStdString(*lines[static_cast<std::size_t>(row)].suggestion))
-                         : tr("&Use suggestion"));
+                         ? tr("U&se %1").arg(QString::fromStdString(*lines[static_cast<std::size_t>(row)].suggestion))
+                         : tr("U&se suggestion"));
 }

@@ -49,9 +49,8 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     auto* filterRow = new QHBoxLayout;
     nameFilter_ = new QLineEdit(central);
     nameFilter_->setPlaceholderText(tr("Keyword name"));
-    nameFilter_->setClearButtonEnabled(true);
     nameFilter_->setAccessibleName(tr("Filter keywords by name"));
-    auto* filterLabel = new QLabel(tr("&Filter:"), central);
+    auto* filterLabel = new QLabel(tr("Fil&ter:"), central);
     filterLabel->setBuddy(nameFilter_);
     filledInOnly_ = new QCheckBox(tr("Filled &in only"), central);
     filterRow->addWidget(filterLabel);
@@ -130,7 +129,8 @@ void MainWindow::buildMenus()
             open(path);
     });
     file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { save(); });
-    file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, [this] { saveAs(); });
+    // Not every platform's theme binds Save As; the help promises Ctrl+Shift+S.
+    file->addAction(tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { saveAs(); });
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
@@ -227,6 +227,12 @@ bool MainWindow::saveTo(const QString& path)
                                 nullptr, static_cast<int>(document_->linesWithoutField().size())));
         linesDock_->show();
         lines_->lines()->setFocus();
+        return false;
+    }
+    if (!document_->directoryFits()) {
+        QMessageBox::warning(this, tr("Save"), tr("The install directory is longer than a response file can hold (259 bytes); shorten it "
+                                                  "first."));
+        choice_->directory()->setFocus();
         return false;
     }
     if (document_->hasErrors()) {

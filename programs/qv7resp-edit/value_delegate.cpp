@@ -61,8 +61,6 @@ QWidget* ValueDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     }
     auto* line = new QLineEdit(parent);
     line->setValidator(new CodePageValidator(document_.codePage(), line));
-    if (entry.valueKind == ValueKind::Text)
-        line->setMaxLength(static_cast<int>(entry.maximum));
     line->setAccessibleName(tr("Value of %1").arg(name));
     if (IsSecretKeyword(entry))
         line->setEchoMode(QLineEdit::PasswordEchoOnEdit);

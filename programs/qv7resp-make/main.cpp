@@ -438,7 +438,7 @@ int main(int argc, char** argv)
         if (!read.usable)
             return kRefused;
         for (const UnkeptLine& line : read.draft.unkept)
-            ReportError(kTool, *o.from + ":" + std::to_string(line.line) + ": '" + CodePageToLocale(line.text, codePage) +
+            ReportError(kTool, *o.from + ":" + std::to_string(line.line) + ": '" + CodePageToLocale(line.text(), codePage) +
                                    "' has no place in the file written (an exception let it pass the check); remove the line");
         if (!read.draft.unkept.empty())
             return kRefused;

@@ -447,6 +447,94 @@ TEST(Editor, AChangeOfEditionDropsNothingWithoutTheUsersWord)
     }
 }
 
+// What the editor cannot show whole or place is never changed or dropped unasked: a suggestion
+// follows the edition and the values as they are now, a value outside its editor's reach stays,
+// and a directory the file cannot hold stops the save.
+TEST(Editor, ChangesNothingTheUserDidNotAskFor)
+{
+    TemporaryDirectory directory;
+    const std::string harbor = ReadFile(kExamples + "harbor.rsp");
+    const auto open = [&](const std::string& content) {
+        const std::string path = directory.file("file.rsp");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        return OpenWindow(path);
+    };
+    const auto suggestions = [](const MainWindow& w) {
+        std::vector<std::string> found;
+        for (const LineWithoutField& line : w.document().linesWithoutField())
+            found.push_back(line.suggestion.value_or("-"));
+        return found;
+    };
+
+    // Suggestions of an edition no longer chosen are not offered.
+    {
+        std::unique_ptr<MainWindow> window = OpenWindow(kExamples + "harbor-mistakes.rsp");
+        ASSERT_TRUE(window);
+        EXPECT_EQ(suggestions(*window), (std::vector<std::string>{"Load Gauge", "-", "MAXAGENTS"}));
+        MessageBoxAnswerer boxes({"Change and drop them"});
+        QComboBox* edition = window->choice()->edition();
+        edition->setFocus();
+        QTest::keyClick(edition, Qt::Key_End);  // the Client Kit, which has neither
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(suggestions(*window), (std::vector<std::string>{"-", "-", "-"}));
+        EXPECT_FALSE(window->lines()->accept()->isEnabled());
+    }
+    // A suggestion whose keyword was filled in meanwhile is not offered again.
+    {
+        std::unique_ptr<MainWindow> window =
+            open(Replaced(harbor, "DIAGLEVEL          = 3\r\n", "DIAGLEVL = 1\r\nDIAGLEVE = 2\r\n"));
+        ASSERT_TRUE(window);
+        EXPECT_EQ(suggestions(*window), (std::vector<std::string>{"DIAGLEVEL", "DIAGLEVEL"}));
+        ResolveLine(*window, "DIAGLEVL = 1", true);
+        EXPECT_NE(suggestions(*window), (std::vector<std::string>{"DIAGLEVEL"}));
+        EXPECT_EQ(window->document().draft().values.at(*FindKeyword("DIAGLEVEL")), "1");
+    }
+    // A text longer than its range opens in an editor that holds it whole.
+    {
+        std::unique_ptr<MainWindow> window = open(Replaced(harbor, "HARBOR01", "TOOLONGNAME12"));
+        ASSERT_TRUE(window);
+        TypeValue(*window->table(), QStringLiteral("NNAME"), QStringLiteral("TOOLONGNAME12"));
+        EXPECT_FALSE(window->document().modified());
+    }
+    // A repeated password is listed hidden; a file of many stray lines opens with all of them.
+    {
+        std::string many = Replaced(harbor, "*ZARO_PASSWORD     = char(64)", "ZARO_PASSWORD = first\r\nZARO_PASSWORD = second");
+        for (int i = 0; i < 150; ++i)
+            many += "VENDOR_" + std::to_string(i) + " = 1\r\n";
+        std::unique_ptr<MainWindow> window = open(many);
+        ASSERT_TRUE(window);
+        const std::vector<LineWithoutField> lines = window->document().linesWithoutField();
+        ASSERT_EQ(lines.size(), 151u);
+        EXPECT_EQ(lines[0].text, "ZARO_PASSWORD = ********");
+    }
+    // A directory longer than a file holds is a problem, and no file is saved with less of it.
+    {
+        const std::string content = Replaced(harbor, "D:\\OXM\\QV7\r\n", "D:\\" + std::string(300, 'A') + "\r\n");
+        std::unique_ptr<MainWindow> window = open(content);
+        ASSERT_TRUE(window);
+        ASSERT_GE(window->problems()->count(), 1);
+        EXPECT_EQ(window->problems()->item(0)->text().toStdString(), "invalid install directory: the directory is longer than 259 bytes");
+        MessageBoxAnswerer boxes({"Save anyway"});
+        EXPECT_FALSE(window->save());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "The install directory is longer than a response file can hold (259 bytes); shorten it first.");
+        EXPECT_EQ(ReadFile(directory.file("file.rsp")), content);
+    }
+}
+
+// What is no regular file is refused at once, never read until it ends.
+TEST(Editor, RefusesToOpenWhatIsNoRegularFile)
+{
+    TemporaryDirectory directory;
+    const std::string fifo = directory.file("fifo.rsp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), directory.file("")}) {
+        std::string error;
+        EXPECT_FALSE(EditDocument::Open(path, 437, error)) << path;
+        EXPECT_EQ(error, path == directory.file("") ? "Is a directory" : "not a regular file") << path;
+    }
+}
+
 // Every problem of the file as it would be saved is listed; activating one goes to its field.
 TEST(Editor, TheProblemsPaneListsEveryProblemAndGoesToItsField)
 {

@@ -21,7 +21,7 @@ struct LineWithoutField {
     std::string text;                       // the line, bytes of the code page (a secret hidden)
     std::string why;                        // in UTF-8
     std::optional<std::string> suggestion;  // the keyword or component of the edition it was
-                                            // likely meant to name, when that is still free
+                                            // likely meant to name, while that is still free
 };
 
 class EditDocument {
@@ -41,11 +41,12 @@ public:
     const std::string& path() const { return path_; }
     bool modified() const { return modified_; }
 
-    // The lines without a field, in the file's order. While any is left, the file is not saved:
-    // nothing is dropped without the user's word.
+    // The lines without a field, in the file's order, with what each suggests for the edition and
+    // values as they are now. While any is left, the file is not saved: nothing is dropped without
+    // the user's word.
     std::vector<LineWithoutField> linesWithoutField() const;
-    // Resolves line `index` of linesWithoutField(): its value goes to the suggested field, or the
-    // line is dropped.
+    // Resolves line `index` of linesWithoutField(): its value goes to the suggested field (only
+    // while it has one), or the line is dropped.
     void acceptSuggestion(std::size_t index);
     void removeLine(std::size_t index);
 
@@ -59,6 +60,9 @@ public:
     void setDirectory(std::optional<std::string> directory);
     // The first rule the install directory breaks, and where.
     std::optional<DirectoryProblem> directoryProblem() const;
+    // Whether the file can hold the install directory as it stands (no longer than 259 bytes):
+    // a file is not saved with another directory than the one shown.
+    bool directoryFits() const;
     void setCfgUpdate(bool automatic);
     void setSaveBackup(bool backup);
 
@@ -78,24 +82,34 @@ public:
     bool hasErrors() const;
 
     // Writes the file to `path` through the safe writer (a file with a password its owner's
-    // alone); on success the document lives there, unchanged. Refused (EINVAL) while a line has
-    // no field.
+    // alone; a file the user may not write is not replaced); on success the document lives there,
+    // unchanged. Refused (EINVAL) while a line has no field or the directory does not fit.
     std::optional<OutputFailure> save(const std::string& path);
 
 private:
     // A line without a field and what resolving it does.
     struct Stray {
-        enum class Kind { Line, OtherEdition, Keyword, Component };
+        enum class Kind { Line, OtherEdition, Assignment };
         LineWithoutField shown;
         Kind kind = Kind::Line;
-        std::size_t target = 0;  // OtherEdition, Keyword: the keyword row; Component: its bit
-        std::string value;       // Keyword: the value the suggested keyword takes
+        std::size_t row = 0;     // OtherEdition: the keyword row whose value it holds
+        UnkeptLine assignment;   // Assignment: the keyword and value as the file gives them
     };
+    // The field a stray assignment was likely meant for.
+    struct Suggestion {
+        std::string name;
+        std::optional<std::size_t> row;  // a keyword row, else
+        ULONG componentBit = 0;          // a component
+    };
+
+    // How many problems a file may have and still be shown: far more than a file meant as a
+    // response file has, few enough that what is kept of them stays small.
+    static constexpr std::size_t kProblemLimit = 10000;
 
     explicit EditDocument(ULONG codePage);
     void changed();
     void chooseUnnamedEdition(const std::vector<Diagnostic>& readProblems);
-    Stray strayAssignment(const UnkeptLine& unkept, const std::vector<Diagnostic>& readProblems) const;
+    std::optional<Suggestion> suggestionFor(const Stray& stray) const;
 
     std::unique_ptr<CodePageText> codePage_;
     Draft draft_;

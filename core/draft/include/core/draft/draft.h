@@ -17,8 +17,12 @@
 
 // An assignment of an earlier file that the writer has no place for.
 struct UnkeptLine {
-    std::size_t line;  // in the earlier file, from 1
-    std::string text;  // "KEYWORD = VALUE", bytes of the code page
+    std::size_t line;     // in the earlier file, from 1
+    std::string keyword;  // bytes of the code page
+    std::string value;    // as written, trailing spaces cut off
+
+    // "KEYWORD = VALUE" as messages show it: a secret hidden.
+    std::string text() const;
 };
 
 struct Draft {
@@ -73,7 +77,9 @@ struct ReadBack {
 // takes each assignment the checker parses, and is usable only when the checker finds no error.
 class DraftReader {
 public:
-    explicit DraftReader(ULONG codePage);
+    // Reads until `problemLimit` problems are found; a file with more is refused (the generator),
+    // or too broken to show (an editor, which reads further).
+    explicit DraftReader(ULONG codePage, std::size_t problemLimit = kDraftProblemLimit);
 
     static constexpr std::size_t kDraftProblemLimit = 100;
 
