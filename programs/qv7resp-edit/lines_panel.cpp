@@ -27,15 +27,15 @@ LinesPanel::LinesPanel(EditDocument& document, std::function<void()> changed, QW
     lines_->setWordWrap(true);
     layout->addWidget(lines_);
     auto* buttons = new QHBoxLayout;
-    accept_ = new QPushButton(tr("U&se suggestion"), this);
+    use_ = new QPushButton(tr("U&se suggestion"), this);
     remove_ = new QPushButton(tr("&Remove line"), this);
-    buttons->addWidget(accept_);
+    buttons->addWidget(use_);
     buttons->addWidget(remove_);
     buttons->addStretch();
     layout->addLayout(buttons);
 
     connect(lines_, &QListWidget::currentRowChanged, this, [this] { showButtons(); });
-    connect(accept_, &QPushButton::clicked, this, [this] {
+    connect(use_, &QPushButton::clicked, this, [this] {
         document_.acceptSuggestion(static_cast<std::size_t>(lines_->currentRow()));
         load();
         changed_();
@@ -76,8 +76,8 @@ void LinesPanel::showButtons()
     const std::vector<LineWithoutField> lines = document_.linesWithoutField();
     const bool any = row >= 0 && static_cast<std::size_t>(row) < lines.size();
     remove_->setEnabled(any);
-    accept_->setEnabled(any && lines[static_cast<std::size_t>(row)].suggestion.has_value());
-    accept_->setText(any && lines[static_cast<std::size_t>(row)].suggestion
+    use_->setEnabled(any && lines[static_cast<std::size_t>(row)].suggestion.has_value());
+    use_->setText(any && lines[static_cast<std::size_t>(row)].suggestion
                          ? tr("U&se %1").arg(QString::fromStdString(*lines[static_cast<std::size_t>(row)].suggestion))
                          : tr("U&se suggestion"));
 }

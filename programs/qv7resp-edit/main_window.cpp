@@ -126,7 +126,7 @@ void MainWindow::buildMenus()
             return;
         const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(), kFileTypes);
         if (!path.isEmpty())
-            open(path);
+            openFile(path);
     });
     file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { save(); });
     // Not every platform's theme binds Save As; the help promises Ctrl+Shift+S.
@@ -152,7 +152,7 @@ void MainWindow::newFile()
         load(EditDocument(document_->codePage().codePage(), EditDocument::kNewFileEdition));
 }
 
-bool MainWindow::open(const QString& path)
+bool MainWindow::openFile(const QString& path)
 {
     std::string error;
     std::optional<EditDocument> opened = EditDocument::Open(path.toStdString(), document_->codePage().codePage(), error);
@@ -291,7 +291,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     const QString path = event->mimeData()->urls().first().toLocalFile();
     event->acceptProposedAction();
     if (askToSaveChanges(tr("opening another file")))
-        open(path);
+        openFile(path);
 }
 
 void MainWindow::showHelp()

@@ -158,7 +158,7 @@ void ResolveLine(MainWindow& window, const std::string& text, bool useSuggestion
     for (int i = 0; i < lines->count(); ++i) {
         if (lines->item(i)->text().toStdString().find(text) != std::string::npos) {
             lines->setCurrentRow(i);
-            QPushButton* button = useSuggestion ? window.lines()->accept() : window.lines()->remove();
+            QPushButton* button = useSuggestion ? window.lines()->useButton() : window.lines()->removeButton();
             ASSERT_TRUE(button->isEnabled()) << text;
             QTest::mouseClick(button, Qt::LeftButton);
             return;
@@ -216,7 +216,7 @@ TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
          {}},
         {"an unknown keyword and an overlong line", harbor + "VENDOR_TAG = 1\r\n* " + std::string(5000, 'x') + "\r\n", 437,
          [](MainWindow& w) {
-             ASSERT_FALSE(w.lines()->accept()->isEnabled()) << "a suggestion for a name like no other";
+             ASSERT_FALSE(w.lines()->useButton()->isEnabled()) << "a suggestion for a name like no other";
              ResolveLine(w, "VENDOR_TAG = 1", false);
              ResolveLine(w, "the line is longer than 4096 bytes", false);
          },
@@ -477,7 +477,7 @@ TEST(Editor, ChangesNothingTheUserDidNotAskFor)
         QTest::keyClick(edition, Qt::Key_End);  // the Client Kit, which has neither
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(suggestions(*window), (std::vector<std::string>{"-", "-", "-"}));
-        EXPECT_FALSE(window->lines()->accept()->isEnabled());
+        EXPECT_FALSE(window->lines()->useButton()->isEnabled());
     }
     // A suggestion whose keyword was filled in meanwhile is not offered again.
     {
@@ -594,7 +594,7 @@ TEST(Editor, OpensAnotherFileOrANewOneOnlyOnceTheChangesAreDealtWith)
 
     {
         MessageBoxAnswerer boxes;
-        EXPECT_FALSE(window->open(QString::fromStdString(directory.file("missing.rsp"))));
+        EXPECT_FALSE(window->openFile(QString::fromStdString(directory.file("missing.rsp"))));
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, directory.file("missing.rsp") + " cannot be opened: No such file or directory");
         EXPECT_EQ(window->windowTitle().toStdString(), "solo.rsp[*] - qv7resp-edit");

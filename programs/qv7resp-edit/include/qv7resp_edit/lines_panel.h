@@ -20,8 +20,8 @@ public:
     void load();
 
     QListWidget* lines() const { return lines_; }
-    QPushButton* accept() const { return accept_; }
-    QPushButton* remove() const { return remove_; }
+    QPushButton* useButton() const { return use_; }
+    QPushButton* removeButton() const { return remove_; }
 
 private:
     void showButtons();
@@ -29,6 +29,6 @@ private:
     EditDocument& document_;
     std::function<void()> changed_;
     QListWidget* lines_ = nullptr;
-    QPushButton* accept_ = nullptr;
+    QPushButton* use_ = nullptr;
     QPushButton* remove_ = nullptr;
 };

@@ -35,7 +35,7 @@ public:
 
     // Asks to save unsaved changes first; then starts a new file, or opens `path`.
     void newFile();
-    bool open(const QString& path);
+    bool openFile(const QString& path);
     // Saves to the document's file, or asks for one; true when the file is written.
     bool save();
     bool saveAs();
