@@ -10,15 +10,36 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+// Display numbers of this process's own: servers of tests run side by side never race for one
+// number, as they would for the first free one (a killed server's lock is taken for stale by
+// every server that starts in the meantime).
+constexpr int kFirstDisplay = 1000;
+constexpr int kDisplaysPerProcess = 8;
+constexpr int kProcessSlots = 6000;
+
+}  // namespace
+
 PrivateDisplay::PrivateDisplay()
 {
-    // Xvfb picks a free display number and writes it to the descriptor once it takes connections.
+    static int nextInProcess = 0;
+    const int first = kFirstDisplay + static_cast<int>(getpid() % kProcessSlots) * kDisplaysPerProcess;
+    for (int attempt = 0; attempt < kDisplaysPerProcess && name_.empty(); ++attempt)
+        start(first + (nextInProcess++ % kDisplaysPerProcess));
+}
+
+void PrivateDisplay::start(int number)
+{
+    // Xvfb writes the number to the descriptor once it takes connections, and ends when another
+    // server holds it.
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
         error_ = std::strerror(errno);
         return;
     }
     const std::string readyFd = std::to_string(ready[1]);
+    const std::string display = ":" + std::to_string(number);
     server_ = fork();
     if (server_ == 0) {
         fcntl(ready[1], F_SETFD, 0);
@@ -26,7 +47,10 @@ PrivateDisplay::PrivateDisplay()
         dup2(devNull, 0);
         dup2(devNull, 1);
         dup2(devNull, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", readyFd.c_str(), "-nolisten", "tcp", "-screen", "0", "800x600x24", nullptr);
+        // No reset when the last client leaves: a program connecting while a test's probe (a
+        // short-lived client) has just left would find the server resetting, and no display.
+        execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", readyFd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0", "800x600x24",
+               nullptr);
         _exit(127);
     }
     close(ready[1]);
@@ -35,18 +59,20 @@ PrivateDisplay::PrivateDisplay()
         close(ready[0]);
         return;
     }
-    std::string number;
+    std::string written;
     pollfd wait{ready[0], POLLIN, 0};
     char digit;
     while (poll(&wait, 1, 20000) == 1 && read(ready[0], &digit, 1) == 1 && digit != '\n')
-        number += digit;
+        written += digit;
     close(ready[0]);
-    if (number.empty()) {
-        error_ = "Xvfb did not start (is the xvfb package installed?)";
+    if (written.empty()) {
+        error_ = "Xvfb did not start on " + display + " (is the xvfb package installed?)";
         kill();
         return;
     }
-    name_ = ":" + number;
+    error_.clear();
+    number_ = number;
+    name_ = display;
 }
 
 PrivateDisplay::~PrivateDisplay()
@@ -75,4 +101,9 @@ void PrivateDisplay::kill()
     ::kill(server_, SIGKILL);
     waitpid(server_, nullptr, 0);
     server_ = -1;
+    // A killed server leaves its lock and socket behind.
+    if (number_ >= 0) {
+        unlink(("/tmp/.X" + std::to_string(number_) + "-lock").c_str());
+        unlink(("/tmp/.X11-unix/X" + std::to_string(number_)).c_str());
+    }
 }

@@ -7,8 +7,8 @@
 
 class PrivateDisplay {
 public:
-    // Starts the server on a free display number and waits until it takes connections. name() is
-    // empty when it could not be started; error() then says why.
+    // Starts the server on a display number of this process's own and waits until it takes
+    // connections. name() is empty when it could not be started; error() then says why.
     PrivateDisplay();
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
@@ -24,7 +24,10 @@ public:
     void kill();
 
 private:
+    void start(int number);
+
     pid_t server_ = -1;
+    int number_ = -1;
     std::string name_;
     std::string error_;
 };
