@@ -1,6 +1,8 @@
 // The editor's two speeds a user feels. Start-up: from the process's start to the window painted
 // with a 76-keyword Harbor file, next to the plain Qt dialog the dialog's start-up is measured
-// against, each in a fresh process (aim: 1.3x the floor or less). A keystroke: from a digit typed
+// against, each in a fresh process (aim: 1.3x the floor or less). That floor ends once its dialog
+// is shown, before the window system has it painted; it is timed to its first paint as well, so
+// that both ends are the same. A keystroke: from a digit typed
 // into a value and Enter to the keyword's state repainted (aim: under one frame, 16 ms).
 //
 //   build/bench/editor_bench
@@ -63,6 +65,7 @@ int StartTheEditor()
 
 void EditorToFirstPaint(benchmark::State& state) { TimeChildren(state, "--editor"); }
 void PlainQtDialogToFirstShow(benchmark::State& state) { TimeChildren(state, "--plain-qt"); }
+void PlainQtDialogToFirstPaint(benchmark::State& state) { TimeChildren(state, "--plain-qt-painted"); }
 
 // A digit typed into DIAGLEVEL's spin box and Enter, until the table shows the state it gives.
 void KeyPressToStateShown(benchmark::State& state)
@@ -122,6 +125,7 @@ void KeyPressToStateShown(benchmark::State& state)
 
 BENCHMARK(EditorToFirstPaint)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainQtDialogToFirstShow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainQtDialogToFirstPaint)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeyPressToStateShown)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -132,6 +136,8 @@ int main(int argc, char** argv)
         return StartTheEditor();
     if (argc == 2 && std::strcmp(argv[1], "--plain-qt") == 0)
         return StartAPlainQtDialog();
+    if (argc == 2 && std::strcmp(argv[1], "--plain-qt-painted") == 0)
+        return StartAPlainQtDialog(FloorEnd::Painted);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

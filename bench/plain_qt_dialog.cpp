@@ -6,13 +6,35 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
-int StartAPlainQtDialog()
+namespace {
+
+// Closes the dialog once its first paint is done.
+class AcceptAtFirstPaint : public QObject {
+public:
+    explicit AcceptAtFirstPaint(QDialog& dialog) : dialog_(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, &dialog_, &QDialog::accept);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog& dialog_;
+};
+
+}  // namespace
+
+int StartAPlainQtDialog(FloorEnd end)
 {
     const ChildClock::time_point start = ChildClock::now();
     int argc = 1;
@@ -48,7 +70,11 @@ int StartAPlainQtDialog()
     place(save, 15, 276, 75, 28);
     place(new QPushButton(QStringLiteral("Exit"), &dialog), 105, 276, 75, 28);
     place(new QPushButton(QStringLiteral("Help"), &dialog), 195, 276, 75, 28);
-    QTimer::singleShot(0, &dialog, &QDialog::accept);
+    AcceptAtFirstPaint painted(dialog);
+    if (end == FloorEnd::Painted)
+        dialog.installEventFilter(&painted);
+    else
+        QTimer::singleShot(0, &dialog, &QDialog::accept);
     dialog.exec();
     return ReportChild(start);
 }

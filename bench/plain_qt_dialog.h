@@ -2,6 +2,10 @@
 // the dialog's eleven controls, in a fresh process.
 #pragma once
 
-// Starts the application, shows the dialog, and reports the time since the process's clock was
-// read in main (see ReportChild); the child's exit status.
-int StartAPlainQtDialog();
+// Where a start is over: once the dialog is shown (mapped, its first event handled), or once the
+// window system has had it painted (exposed and drawn, as a program measured to its painted window).
+enum class FloorEnd { Shown, Painted };
+
+// Starts the application, shows the dialog, and reports the time from the process's clock read
+// at its start to `end` (see ReportChild); the child's exit status.
+int StartAPlainQtDialog(FloorEnd end = FloorEnd::Shown);
