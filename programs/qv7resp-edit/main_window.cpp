@@ -30,6 +30,19 @@ namespace {
 
 const QString kFileTypes = QObject::tr("Response files (*.rsp);;All files (*)");
 
+// What the status bar says: the problems the pane lists and the lines still to resolve.
+QString ProblemSummary(int problems, int linesWithoutField)
+{
+    if (problems == 0 && linesWithoutField == 0)
+        return QObject::tr("No problems");
+    QStringList parts;
+    if (problems > 0)
+        parts << (problems == 1 ? QObject::tr("1 problem") : QObject::tr("%1 problems").arg(problems));
+    if (linesWithoutField > 0)
+        parts << (linesWithoutField == 1 ? QObject::tr("1 line without a field") : QObject::tr("%1 lines without a field").arg(linesWithoutField));
+    return parts.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditDocument>(std::move(document)))
@@ -105,6 +118,10 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     connect(problems_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { goToProblem(item->data(Qt::UserRole).toString()); });
 
+    // A widget of the status bar's own, not a message: the tips a menu shows would wipe a message.
+    summary_ = new QLabel(this);
+    statusBar()->addWidget(summary_);
+
     buildMenus();
     setAcceptDrops(true);
     // The keyboard starts where the work is: the first keyword's value.
@@ -175,8 +192,7 @@ void MainWindow::showState()
         auto* item = new QListWidgetItem(QString::fromStdString(d.message), problems_);
         item->setData(Qt::UserRole, QString::fromStdString(document_->codePage().toUtf8(d.keyword)));
     }
-    const int problems = problems_->count() + static_cast<int>(document_->linesWithoutField().size());
-    statusBar()->showMessage(problems == 0 ? tr("No problems") : tr("%n problem(s)", nullptr, problems));
+    summary_->setText(ProblemSummary(problems_->count(), static_cast<int>(document_->linesWithoutField().size())));
 }
 
 void MainWindow::goToProblem(const QString& keyword)

@@ -20,7 +20,6 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QPointer>
-#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -257,7 +256,7 @@ TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
         EXPECT_EQ(ReadFile(saved), Generated(mended, c.arguments, c.codePage));
         EXPECT_FALSE(window->document().modified());
         EXPECT_EQ(window->windowTitle().toStdString(), "saved.rsp[*] - qv7resp-edit");
-        EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "No problems");
+        EXPECT_EQ(window->summary()->text().toStdString(), "No problems");
     }
 }
 
@@ -278,7 +277,7 @@ TEST(Editor, EachValueHasTheEditorOfItsRuleAndIsCheckedAsItIsEntered)
     TypeValue(table, QStringLiteral("MAXAGENTS"), QStringLiteral("100"));
     EXPECT_NE(StateOf(table, QStringLiteral("MAXCAGENTS")).find("out of its range"), std::string::npos)
         << StateOf(table, QStringLiteral("MAXCAGENTS"));
-    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "1 problem(s)");
+    EXPECT_EQ(window->summary()->text().toStdString(), "1 problem");
 
     // A character the code page cannot hold is refused as it is typed.
     TypeValue(table, QStringLiteral("NNAME"), QStringLiteral("HAR\u20acBOR"));
@@ -546,8 +545,19 @@ TEST(Editor, TheProblemsPaneListsEveryProblemAndGoesToItsField)
         listed.push_back(window->problems()->item(i)->text().toStdString());
     EXPECT_EQ(listed, (std::vector<std::string>{"invalid install directory: the drive letter must be followed by \":\\\"",
                                                 "the value \"9\" of DIAGLEVEL is out of its range 0 - 4"}));
-    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "5 problem(s)");  // and three lines without a field
+    EXPECT_EQ(window->summary()->text().toStdString(), "2 problems, 3 lines without a field");
     EXPECT_TRUE(window->lines()->isVisible());
+    // Still said once a menu has been open (its tips take the status bar for a while).
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    if (QApplication::activePopupWidget() != nullptr)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_EQ(window->summary()->text().toStdString(), "2 problems, 3 lines without a field");
+    EXPECT_TRUE(window->summary()->isVisible());
 
     // Found even where the filter hides it.
     QTest::keyClicks(window->nameFilter(), QStringLiteral("NNAME"));

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QDockWidget;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTableView;
@@ -32,6 +33,8 @@ public:
     // Every problem the checker finds in the file as it would be saved. Activating one goes to the
     // field at fault.
     QListWidget* problems() const { return problems_; }
+    // The status bar's count of problems and of lines without a field.
+    QLabel* summary() const { return summary_; }
 
     // Asks to save unsaved changes first; then starts a new file, or opens `path`.
     void newFile();
@@ -68,4 +71,5 @@ private:
     LinesPanel* lines_ = nullptr;
     QDockWidget* linesDock_ = nullptr;
     QListWidget* problems_ = nullptr;
+    QLabel* summary_ = nullptr;
 };
