@@ -221,8 +221,21 @@ void MainWindow::goToProblem(const QString& keyword)
     }
 }
 
+void MainWindow::enterOpenValue()
+{
+    // The table holds no widgets of its own: one at the current cell is its open editor.
+    QWidget* editor = table_->indexWidget(table_->currentIndex());
+    QAbstractItemDelegate* delegate = table_->itemDelegateForIndex(table_->currentIndex());
+    if (editor == nullptr || delegate == nullptr)
+        return;
+    // As Enter would: the view takes the value and closes the editor.
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor);
+}
+
 bool MainWindow::save()
 {
+    enterOpenValue();
     if (document_->path().empty())
         return saveAs();
     return saveTo(QString::fromStdString(document_->path()));
@@ -230,12 +243,14 @@ bool MainWindow::save()
 
 bool MainWindow::saveAs()
 {
+    enterOpenValue();
     const QString path = QFileDialog::getSaveFileName(this, tr("Save As"), QString::fromStdString(document_->path()), kFileTypes);
     return !path.isEmpty() && saveTo(path);
 }
 
 bool MainWindow::saveTo(const QString& path)
 {
+    enterOpenValue();
     if (!document_->linesWithoutField().empty()) {
         QMessageBox::warning(this, tr("Save"),
                              tr("%n line(s) of the file opened have no place in the file saved. Use the suggestion or remove each "
@@ -279,6 +294,7 @@ bool MainWindow::saveTo(const QString& path)
 
 bool MainWindow::askToSaveChanges(const QString& action)
 {
+    enterOpenValue();
     if (!document_->modified())
         return true;
     const QString name = document_->path().empty() ? tr("the new file") : QFileInfo(QString::fromStdString(document_->path())).fileName();

@@ -352,6 +352,35 @@ TEST(Editor, ClosingWithUnsavedChangesAsksFirst)
     }
 }
 
+// A value still being typed, not yet entered, counts as the table shows it: a save writes it, and
+// closing asks about it.
+TEST(Editor, AValueStillBeingTypedIsSavedAndAskedAbout)
+{
+    for (const bool closing : {false, true}) {
+        TemporaryDirectory directory;
+        const std::string path = directory.file("harbor.rsp");
+        std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
+        const std::string expected = Generated(path, {"--set=DIAGLEVEL=1"});
+        std::unique_ptr<MainWindow> window = OpenWindow(path);
+        ASSERT_TRUE(window);
+        QTableView& table = *window->table();
+        table.setFocus();
+        table.setCurrentIndex(table.model()->index(RowOf(table, QStringLiteral("DIAGLEVEL")), KeywordModel::Value));
+        QTest::keyClick(&table, Qt::Key_F2);
+        QWidget* editor = OpenEditor(table);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        TypeText(editor, QStringLiteral("1"));
+        MessageBoxAnswerer boxes({"Save"});
+
+        EXPECT_TRUE(closing ? window->close() : window->save());
+
+        EXPECT_EQ(boxes.shown().size(), closing ? 1u : 0u);
+        EXPECT_EQ(ReadFile(path), expected) << (closing ? "closing" : "saving");
+        EXPECT_EQ(OpenEditor(table), nullptr);
+    }
+}
+
 // A line the editor has no field for is never dropped by a save: the save is refused, naming
 // how to resolve them; each is listed with the checker's word and a suggestion where one fits.
 TEST(Editor, ASaveIsRefusedWhileALineHasNoField)

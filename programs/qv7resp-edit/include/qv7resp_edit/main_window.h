@@ -54,6 +54,9 @@ protected:
 
 private:
     void buildMenus();
+    // A value still being typed when the file is saved or left is entered first: it is what the
+    // user sees in the table.
+    void enterOpenValue();
     // False when the user cancels, or asked to save and the save failed.
     bool askToSaveChanges(const QString& action);
     void load(EditDocument document);
