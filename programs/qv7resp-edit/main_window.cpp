@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,6 +31,18 @@
 namespace {
 
 const QString kFileTypes = QObject::tr("Response files (*.rsp);;All files (*)");
+
+// A file's name is bytes: it goes to the system as it came, and is decoded for the eye alone (a
+// name that is no valid text would come back as another file's).
+QString ShownPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string FilePath(const QString& chosen)
+{
+    return QFile::encodeName(chosen).toStdString();
+}
 
 // What the status bar says: the problems the pane lists and the lines still to resolve.
 QString ProblemSummary(int problems, int linesWithoutField)
@@ -143,7 +157,7 @@ void MainWindow::buildMenus()
             return;
         const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(), kFileTypes);
         if (!path.isEmpty())
-            openFile(path);
+            openFile(FilePath(path));
     });
     file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { save(); });
     // Not every platform's theme binds Save As; the help promises Ctrl+Shift+S.
@@ -169,12 +183,12 @@ void MainWindow::newFile()
         load(EditDocument(document_->codePage().codePage(), EditDocument::kNewFileEdition));
 }
 
-bool MainWindow::openFile(const QString& path)
+bool MainWindow::openFile(const std::string& path)
 {
     std::string error;
-    std::optional<EditDocument> opened = EditDocument::Open(path.toStdString(), document_->codePage().codePage(), error);
+    std::optional<EditDocument> opened = EditDocument::Open(path, document_->codePage().codePage(), error);
     if (!opened) {
-        QMessageBox::critical(this, tr("Open"), tr("%1 cannot be opened: %2").arg(path, QString::fromStdString(error)));
+        QMessageBox::critical(this, tr("Open"), tr("%1 cannot be opened: %2").arg(ShownPath(path), QString::fromStdString(error)));
         return false;
     }
     load(std::move(*opened));
@@ -183,7 +197,7 @@ bool MainWindow::openFile(const QString& path)
 
 void MainWindow::showState()
 {
-    const QString name = document_->path().empty() ? tr("New file") : QFileInfo(QString::fromStdString(document_->path())).fileName();
+    const QString name = document_->path().empty() ? tr("New file") : QFileInfo(ShownPath(document_->path())).fileName();
     setWindowTitle(name + QStringLiteral("[*] - qv7resp-edit"));
     setWindowModified(document_->modified());
     linesDock_->setVisible(!document_->linesWithoutField().empty());
@@ -238,17 +252,17 @@ bool MainWindow::save()
     enterOpenValue();
     if (document_->path().empty())
         return saveAs();
-    return saveTo(QString::fromStdString(document_->path()));
+    return saveTo(document_->path());
 }
 
 bool MainWindow::saveAs()
 {
     enterOpenValue();
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save As"), QString::fromStdString(document_->path()), kFileTypes);
-    return !path.isEmpty() && saveTo(path);
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save As"), ShownPath(document_->path()), kFileTypes);
+    return !path.isEmpty() && saveTo(FilePath(path));
 }
 
-bool MainWindow::saveTo(const QString& path)
+bool MainWindow::saveTo(const std::string& path)
 {
     enterOpenValue();
     if (!document_->linesWithoutField().empty()) {
@@ -282,10 +296,10 @@ bool MainWindow::saveTo(const QString& path)
         if (box.clickedButton() != anyway)
             return false;
     }
-    if (const std::optional<OutputFailure> failure = document_->save(path.toStdString())) {
+    if (const std::optional<OutputFailure> failure = document_->save(path)) {
         const QString why = failure->reason == OutputFailure::Reason::System ? QString::fromLocal8Bit(std::strerror(failure->error))
                                                                               : tr("the file cannot be replaced");
-        QMessageBox::critical(this, tr("Save"), tr("%1 was not saved: %2").arg(path, why));
+        QMessageBox::critical(this, tr("Save"), tr("%1 was not saved: %2").arg(ShownPath(path), why));
         return false;
     }
     showState();
@@ -297,7 +311,7 @@ bool MainWindow::askToSaveChanges(const QString& action)
     enterOpenValue();
     if (!document_->modified())
         return true;
-    const QString name = document_->path().empty() ? tr("the new file") : QFileInfo(QString::fromStdString(document_->path())).fileName();
+    const QString name = document_->path().empty() ? tr("the new file") : QFileInfo(ShownPath(document_->path())).fileName();
     const QMessageBox::StandardButton answer =
         QMessageBox::question(this, tr("Unsaved changes"), tr("Save the changes to %1 before %2?").arg(name, action),
                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
@@ -320,7 +334,9 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const QString path = event->mimeData()->urls().first().toLocalFile();
+    // The URL's escaped bytes are the name's own, valid text or not.
+    const QUrl url = event->mimeData()->urls().first();
+    const std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
     event->acceptProposedAction();
     if (askToSaveChanges(tr("opening another file")))
         openFile(path);

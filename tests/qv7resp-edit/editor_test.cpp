@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -250,7 +251,7 @@ TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
 
         c.edit(*window);
         const std::string saved = directory.file("saved.rsp");
-        ASSERT_TRUE(window->saveTo(QString::fromStdString(saved)));
+        ASSERT_TRUE(window->saveTo(saved));
 
         EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().text;
         EXPECT_EQ(ReadFile(saved), Generated(mended, c.arguments, c.codePage));
@@ -293,7 +294,7 @@ TEST(Editor, EachValueHasTheEditorOfItsRuleAndIsCheckedAsItIsEntered)
     const std::string saved = directory.file("secret.rsp");
     {
         MessageBoxAnswerer boxes({"Save anyway"});  // MAXCAGENTS is still out of range
-        ASSERT_TRUE(window->saveTo(QString::fromStdString(saved)));
+        ASSERT_TRUE(window->saveTo(saved));
     }
     struct stat status {};
     ASSERT_EQ(stat(saved.c_str(), &status), 0);
@@ -381,6 +382,42 @@ TEST(Editor, AValueStillBeingTypedIsSavedAndAskedAbout)
     }
 }
 
+// A file's name is the system's bytes, valid text or not: the file opened, by its name or by a
+// drop, is the file saved, and no other file is made.
+TEST(Editor, SavesTheFileOpenedWhateverBytesItsNameHas)
+{
+    TemporaryDirectory directory;
+    const std::string latin1Name = directory.file("caf\xE9.rsp");  // no valid UTF-8
+    std::ofstream(latin1Name, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
+    const std::string other = directory.file("solo.rsp");
+    std::ofstream(other, std::ios::binary) << ReadFile(kExamples + "solo.rsp");
+    const std::string expected = Generated(latin1Name, {"--set=DIAGLEVEL=1"});
+    for (const bool dropped : {false, true}) {
+        std::unique_ptr<MainWindow> window = OpenWindow(dropped ? other : latin1Name);
+        ASSERT_TRUE(window);
+        if (dropped) {
+            QMimeData data;
+            data.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(latin1Name).toPercentEncoding("/"))});
+            QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &enter);
+            QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &drop);
+        }
+        ASSERT_EQ(window->document().path(), latin1Name);
+        TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+
+        ASSERT_TRUE(window->save());
+
+        EXPECT_EQ(ReadFile(latin1Name), expected);
+        std::ofstream(latin1Name, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"caf\xE9.rsp", "solo.rsp"}));
+}
+
 // A line the editor has no field for is never dropped by a save: the save is refused, naming
 // how to resolve them; each is listed with the checker's word and a suggestion where one fits.
 TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
@@ -407,7 +444,7 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
     MainWindow window(std::move(*document));
     MessageBoxAnswerer boxes;
 
-    EXPECT_FALSE(window.saveTo(QString::fromStdString(path)));
+    EXPECT_FALSE(window.saveTo(path));
 
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "5 line(s) of the file opened have no place in the file saved. Use the suggestion or remove each one "
@@ -470,7 +507,7 @@ TEST(Editor, AChangeOfEditionDropsNothingWithoutTheUsersWord)
         EXPECT_EQ(edition->currentText().toStdString(), "OXM QV7 for Korvo - Solo");
         EXPECT_EQ(RowOf(*window->table(), QStringLiteral("SVCENAME")), -1);
         const std::string saved = directory.file("solo.rsp");
-        ASSERT_TRUE(window->saveTo(QString::fromStdString(saved)));
+        ASSERT_TRUE(window->saveTo(saved));
         EXPECT_EQ(ReadFile(saved), Generated(kExamples + "harbor.rsp", {"-e", "Solo", "--drop-inapplicable"}));
     }
 }
@@ -633,7 +670,7 @@ TEST(Editor, OpensAnotherFileOrANewOneOnlyOnceTheChangesAreDealtWith)
 
     {
         MessageBoxAnswerer boxes;
-        EXPECT_FALSE(window->openFile(QString::fromStdString(directory.file("missing.rsp"))));
+        EXPECT_FALSE(window->openFile(directory.file("missing.rsp")));
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, directory.file("missing.rsp") + " cannot be opened: No such file or directory");
         EXPECT_EQ(window->windowTitle().toStdString(), "solo.rsp[*] - qv7resp-edit");

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QDockWidget;
@@ -36,15 +37,16 @@ public:
     // The status bar's count of problems and of lines without a field.
     QLabel* summary() const { return summary_; }
 
-    // Asks to save unsaved changes first; then starts a new file, or opens `path`.
+    // Asks to save unsaved changes first; then starts a new file, or opens `path` (the file's
+    // name as the system has it, bytes that need not be valid text).
     void newFile();
-    bool openFile(const QString& path);
+    bool openFile(const std::string& path);
     // Saves to the document's file, or asks for one; true when the file is written.
     bool save();
     bool saveAs();
     // Saves to `path`; a file whose values break a rule only when the user confirms. Says why in a
     // message box when it does not.
-    bool saveTo(const QString& path);
+    bool saveTo(const std::string& path);
 
 protected:
     // Closing with unsaved changes asks first: Save, Discard or Cancel.
