@@ -2,6 +2,8 @@
 
 #include "qv7resp_edit/value_delegate.h"
 
+#include "core/base/output_failure_text.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -26,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -266,10 +267,11 @@ bool MainWindow::saveTo(const std::string& path)
 {
     enterOpenValue();
     if (!document_->linesWithoutField().empty()) {
+        const std::size_t count = document_->linesWithoutField().size();
         QMessageBox::warning(this, tr("Save"),
-                             tr("%n line(s) of the file opened have no place in the file saved. Use the suggestion or remove each "
-                                "one under \"Lines without a field\" first.",
-                                nullptr, static_cast<int>(document_->linesWithoutField().size())));
+                             (count == 1 ? tr("1 line of the file opened has no place in the file saved.")
+                                         : tr("%1 lines of the file opened have no place in the file saved.").arg(count)) +
+                                 tr(" Use the suggestion or remove each one under \"Lines without a field\" first."));
         linesDock_->show();
         lines_->lines()->setFocus();
         return false;
@@ -297,9 +299,8 @@ bool MainWindow::saveTo(const std::string& path)
             return false;
     }
     if (const std::optional<OutputFailure> failure = document_->save(path)) {
-        const QString why = failure->reason == OutputFailure::Reason::System ? QString::fromLocal8Bit(std::strerror(failure->error))
-                                                                              : tr("the file cannot be replaced");
-        QMessageBox::critical(this, tr("Save"), tr("%1 was not saved: %2").arg(ShownPath(path), why));
+        QMessageBox::critical(this, tr("Save"),
+                              tr("%1 was not saved: %2").arg(ShownPath(path), QString::fromLocal8Bit(DescribeOutputFailure(*failure))));
         return false;
     }
     showState();

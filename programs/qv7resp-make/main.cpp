@@ -2,6 +2,7 @@
 #include "core/base/code_page.h"
 #include "core/base/code_page_text.h"
 #include "core/base/files.h"
+#include "core/base/output_failure_text.h"
 #include "core/base/output_file.h"
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/keyword_catalog.h"
@@ -13,7 +14,6 @@
 #include "core/rules/install_directory_rules.h"
 #include "core/rules/text_rules.h"
 #include "locale_text.h"
-#include "output_failure_text.h"
 #include "tool_support/command_line.h"
 
 #include <algorithm>
@@ -471,7 +471,9 @@ int main(int argc, char** argv)
     }
     const ExistingFile existing = o.force ? ExistingFile::Replace : ExistingFile::Keep;
     if (const std::optional<OutputFailure> failure = SaveDraft(draft, *o.output, existing)) {
-        ReportError(kTool, *o.output + ": " + DescribeOutputFailure(*failure));
+        // Only --force replaces a file; the tool says so in its own words.
+        const bool kept = failure->reason == OutputFailure::Reason::Exists;
+        ReportError(kTool, *o.output + ": " + (kept ? "the file exists; give --force to replace it" : DescribeOutputFailure(*failure)));
         return kRefused;
     }
     return kDone;

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -447,9 +448,39 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
     EXPECT_FALSE(window.saveTo(path));
 
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "5 line(s) of the file opened have no place in the file saved. Use the suggestion or remove each one "
+    EXPECT_EQ(boxes.shown()[0].text, "5 lines of the file opened have no place in the file saved. Use the suggestion or remove each one "
                                      "under \"Lines without a field\" first.");
     EXPECT_EQ(ReadFile(path), before);
+}
+
+// A link another user planted in a folder everyone may write to is opened, as any file is read,
+// but never written through: the save fails in the generator's words, the file it names intact.
+TEST(Editor, DoesNotSaveThroughALinkPlantedByAnotherUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "planting a link of another user needs root";
+    TemporaryDirectory directory;
+    chmod(directory.path().c_str(), 0755);
+    const std::string shared = directory.file("shared");
+    mkdir(shared.c_str(), 0700);
+    chmod(shared.c_str(), 01777);
+    const std::string victim = directory.file("victim.rsp");
+    const std::string before = ReadFile(kExamples + "harbor.rsp");
+    std::ofstream(victim, std::ios::binary) << before;
+    const std::string planted = shared + "/resp.rsp";
+    ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+    std::unique_ptr<MainWindow> window = OpenWindow(planted);
+    ASSERT_TRUE(window);
+    TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+    MessageBoxAnswerer boxes;
+
+    EXPECT_FALSE(window->save());
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, planted + " was not saved: a link in a folder others may write to, owned by someone else; not followed");
+    EXPECT_EQ(ReadFile(victim), before);
+    EXPECT_TRUE(window->document().modified());
 }
 
 // A file whose values break a rule is saved only when the user says so, with the list shown.
