@@ -183,6 +183,8 @@ void ResponseChecker::checkLine(std::string_view line)
 
 void ResponseChecker::readComment(std::string_view line)
 {
+    if (commentListener_)
+        commentListener_(line);
     if (lineNumber_ == 1) {
         const std::string_view named = TrimTrailingSpaces(line.substr(std::min(line.find_first_not_of("* "), line.size())));
         for (const ProductEntry* edition = ProductCatalog; edition->longNameId != 0; ++edition) {

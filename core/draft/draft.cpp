@@ -72,6 +72,39 @@ void TakeAssignment(Draft& draft, std::size_t line, std::string_view keyword, st
     }
 }
 
+// Whether the writer writes the comment `line` (number `number`) again from a draft: the title
+// that names the edition, a keyword's range where it has no value, an exception comment (the
+// draft keeps those by their keyword), or a comment that says nothing.
+bool IsWrittenAgain(std::string_view line, std::size_t number)
+{
+    const std::string_view text = TrimSpaces(line.substr(1));
+    if (text.empty() || ReadExceptionComment(line))
+        return true;
+    if (number == 1 && FindEdition(std::string(text)))
+        return true;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return false;
+    const std::optional<std::size_t> row = FindKeyword(std::string(TrimSpaces(text.substr(0, equals))));
+    if (!row)
+        return false;
+    char range[kRangeTextSize];
+    RangeTextOf(KeywordCatalog[*row], range, sizeof range);
+    return TrimSpaces(text.substr(equals + 1)) == range;
+}
+
+// A comment as it may be shown: a password commented out is hidden, as in every other line shown.
+std::string ShownComment(std::string_view line)
+{
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos || !IsSecretKeywordName(TrimSpaces(line.substr(1, equals - 1))))
+        return std::string(line);
+    std::size_t value = equals + 1;
+    while (value < line.size() && line[value] == ' ')
+        ++value;
+    return value == line.size() ? std::string(line) : std::string(line.substr(0, value)) + kHiddenValue;
+}
+
 }  // namespace
 
 bool Silences(const Draft& draft, std::string_view keyword, CheckRule rule)
@@ -144,6 +177,10 @@ DraftReader::DraftReader(ULONG codePage, std::size_t problemLimit)
     checker_.setProblemLimit(problemLimit);
     // An editor shows the lines it cannot take.
     checker_.setKeepSourceLines(true);
+    checker_.setCommentListener([this](std::string_view line) {
+        if (!IsWrittenAgain(line, checker_.lineNumber()))
+            draft_.comments.push_back({checker_.lineNumber(), ShownComment(line)});
+    });
 }
 
 ReadBack DraftReader::finish()

@@ -93,7 +93,11 @@ std::optional<EditDocument> EditDocument::Open(const std::string& path, ULONG co
         stray.shown.why = messageOnLine(unkept.line, stray.shown.why);
         document.strays_.push_back(std::move(stray));
     }
+    for (const UnkeptComment& comment : draft.comments)
+        document.strays_.push_back({{comment.line, comment.text, "a comment of the file's own, which the file saved has no place for", std::nullopt},
+                                    Stray::Kind::Line, 0, {}});
     document.draft_.unkept.clear();
+    document.draft_.comments.clear();
     std::stable_sort(document.strays_.begin(), document.strays_.end(),
                      [](const Stray& a, const Stray& b) { return a.shown.line < b.shown.line; });
     return document;

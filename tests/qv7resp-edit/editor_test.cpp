@@ -425,7 +425,11 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
 {
     TemporaryDirectory directory;
     const std::string path = directory.file("mistakes.rsp");
-    const std::string before = ReadFile(kExamples + "harbor-mistakes.rsp") + "NOT AN ASSIGNMENT\r\nDIAGLEVEL = 1\r\n";
+    // The comments the writer writes again (a range, an empty one) have their place; a person's own
+    // have none.
+    const std::string before = ReadFile(kExamples + "harbor-mistakes.rsp") +
+                               "NOT AN ASSIGNMENT\r\nDIAGLEVEL = 1\r\n* ask before raising MAXAGENTS\r\n*NNAME = OLDHOST\r\n"
+                               "*ZARO_PASSWORD = s3cret\r\n*NUMDB             = 1 - 60000\r\n*\r\n";
     std::ofstream(path, std::ios::binary) << before;
     std::string error;
     std::optional<EditDocument> document = EditDocument::Open(path, 437, error);
@@ -440,7 +444,10 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
                          "9|CFGUPDATE = YES|CFGUPDATE is AUTO or MANUAL, not \"YES\"|-",
                          "39|MAXAGENT = 400|unknown keyword \"MAXAGENT\"; did you mean \"MAXAGENTS\"?|MAXAGENTS",
                          "88|NOT AN ASSIGNMENT|expected KEYWORD = VALUE, a comment starting with '*', or an empty line|-",
-                         "89|DIAGLEVEL = 1|DIAGLEVEL is given again (first on line 28)|-"}));
+                         "89|DIAGLEVEL = 1|DIAGLEVEL is given again (first on line 28)|-",
+                         "90|* ask before raising MAXAGENTS|a comment of the file's own, which the file saved has no place for|-",
+                         "91|*NNAME = OLDHOST|a comment of the file's own, which the file saved has no place for|-",
+                         "92|*ZARO_PASSWORD = ********|a comment of the file's own, which the file saved has no place for|-"}));
     EXPECT_EQ(document->draft().values.at(*FindKeyword("DIAGLEVEL")), "9") << "the first value is the one kept";
     MainWindow window(std::move(*document));
     MessageBoxAnswerer boxes;
@@ -448,7 +455,7 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
     EXPECT_FALSE(window.saveTo(path));
 
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "5 lines of the file opened have no place in the file saved. Use the suggestion or remove each one "
+    EXPECT_EQ(boxes.shown()[0].text, "8 lines of the file opened have no place in the file saved. Use the suggestion or remove each one "
                                      "under \"Lines without a field\" first.");
     EXPECT_EQ(ReadFile(path), before);
 }

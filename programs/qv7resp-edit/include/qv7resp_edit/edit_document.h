@@ -15,7 +15,8 @@
 
 // A line of the file as opened that has no field in the editor, and so no place in the file
 // saved: a line that is no assignment, an unknown keyword or component, another edition's
-// keyword, a repeated assignment, an option word the writer does not write.
+// keyword, a repeated assignment, an option word the writer does not write, a comment of the
+// file's own.
 struct LineWithoutField {
     std::size_t line;                       // in the file as opened, from 1
     std::string text;                       // the line, bytes of the code page (a secret hidden)

@@ -43,6 +43,10 @@ public:
 
     explicit ResponseChecker(ULONG codePage, AssignmentListener listener = {});
 
+    // Hears every comment line as it is read, '*' and all.
+    using CommentListener = std::function<void(std::string_view line)>;
+    void setCommentListener(CommentListener listener) { commentListener_ = std::move(listener); }
+
     // Stops the check once `limit` problems are found (0: never), as compilers stop after a limit
     // of errors, so that what is kept never grows with the file: later bytes are ignored, and
     // finish() answers those problems without the checks that need the whole file.
@@ -100,6 +104,7 @@ private:
 
     CodePageText codePage_;
     AssignmentListener listener_;
+    CommentListener commentListener_;
     std::size_t problemLimit_ = 0;
     bool stopped_ = false;
     bool keepSourceLines_ = false;

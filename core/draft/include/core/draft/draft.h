@@ -25,6 +25,13 @@ struct UnkeptLine {
     std::string text() const;
 };
 
+// A comment of an earlier file that the writer does not write again: a person's own note, or a
+// value commented out.
+struct UnkeptComment {
+    std::size_t line;  // in the earlier file, from 1
+    std::string text;  // the line, bytes of the code page; a commented-out secret hidden
+};
+
 struct Draft {
     std::optional<ULONG> edition;           // row of ProductCatalog
     ULONG components = 0;                   // componentBit of each component chosen
@@ -38,6 +45,8 @@ struct Draft {
                                                 // place for, as an exception let them pass the
                                                 // check; a repeated one is kept here, its first
                                                 // value in the draft
+    std::vector<UnkeptComment> comments;        // the earlier file's comments the writer has no
+                                                // place for
     bool compSeen = false;                      // the earlier file's first COMP, the edition's, read
 };
 
