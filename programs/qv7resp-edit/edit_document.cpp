@@ -185,12 +185,21 @@ void EditDocument::acceptSuggestion(std::size_t index)
     changed();
 }
 
-void EditDocument::removeLine(std::size_t index)
+void EditDocument::removeLines(const std::vector<std::size_t>& indexes)
 {
-    const Stray& stray = strays_.at(index);
-    if (stray.kind == Stray::Kind::OtherEdition)
-        draft_.values.erase(stray.row);
-    strays_.erase(strays_.begin() + static_cast<std::ptrdiff_t>(index));
+    std::vector<bool> removed(strays_.size(), false);
+    for (const std::size_t index : indexes) {
+        const Stray& stray = strays_.at(index);
+        if (stray.kind == Stray::Kind::OtherEdition)
+            draft_.values.erase(stray.row);
+        removed[index] = true;
+    }
+    std::vector<Stray> kept;
+    for (std::size_t i = 0; i < strays_.size(); ++i) {
+        if (!removed[i])
+            kept.push_back(std::move(strays_[i]));
+    }
+    strays_ = std::move(kept);
     changed();
 }
 

@@ -1,10 +1,14 @@
 #include "qv7resp_edit/lines_panel.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +29,9 @@ LinesPanel::LinesPanel(EditDocument& document, std::function<void()> changed, QW
     lines_ = new QListWidget(this);
     lines_->setAccessibleName(tr("Lines without a field"));
     lines_->setWordWrap(true);
+    // A file that is no response file at all has hundreds of such lines: Ctrl+A and Delete take
+    // them at once.
+    lines_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(lines_);
     auto* buttons = new QHBoxLayout;
     use_ = new QPushButton(tr("U&se suggestion"), this);
@@ -34,25 +41,48 @@ LinesPanel::LinesPanel(EditDocument& document, std::function<void()> changed, QW
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    connect(lines_, &QListWidget::currentRowChanged, this, [this] { showButtons(); });
+    connect(lines_, &QListWidget::itemSelectionChanged, this, [this] { showButtons(); });
     connect(use_, &QPushButton::clicked, this, [this] {
-        document_.acceptSuggestion(static_cast<std::size_t>(lines_->currentRow()));
+        const std::vector<std::size_t> chosen = selected();
+        if (chosen.size() != 1)
+            return;
+        document_.acceptSuggestion(chosen.front());
         load();
         changed_();
     });
-    connect(remove_, &QPushButton::clicked, this, [this] {
-        document_.removeLine(static_cast<std::size_t>(lines_->currentRow()));
+    const auto removeChosen = [this] {
+        const std::vector<std::size_t> chosen = selected();
+        if (chosen.empty())
+            return;
+        document_.removeLines(chosen);
         load();
         changed_();
-    });
+    };
+    connect(remove_, &QPushButton::clicked, this, removeChosen);
+    auto* removeKey = new QAction(lines_);
+    removeKey->setShortcut(QKeySequence::Delete);
+    removeKey->setShortcutContext(Qt::WidgetShortcut);
+    lines_->addAction(removeKey);
+    connect(removeKey, &QAction::triggered, this, removeChosen);
     load();
+}
+
+std::vector<std::size_t> LinesPanel::selected() const
+{
+    std::vector<std::size_t> rows;
+    for (const QModelIndex& index : lines_->selectionModel()->selectedRows())
+        rows.push_back(static_cast<std::size_t>(index.row()));
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void LinesPanel::load()
 {
     const int current = lines_->currentRow();
+    shown_ = document_.linesWithoutField();
+    const QSignalBlocker quiet(lines_);
     lines_->clear();
-    for (const LineWithoutField& line : document_.linesWithoutField()) {
+    for (const LineWithoutField& line : shown_) {
         QString text = QString::fromStdString(document_.codePage().toUtf8(line.text));
         for (QChar& c : text) {
             if (c.category() == QChar::Other_Control)
@@ -72,12 +102,10 @@ void LinesPanel::load()
 
 void LinesPanel::showButtons()
 {
-    const int row = lines_->currentRow();
-    const std::vector<LineWithoutField> lines = document_.linesWithoutField();
-    const bool any = row >= 0 && static_cast<std::size_t>(row) < lines.size();
-    remove_->setEnabled(any);
-    use_->setEnabled(any && lines[static_cast<std::size_t>(row)].suggestion.has_value());
-    use_->setText(any && lines[static_cast<std::size_t>(row)].suggestion
-                         ? tr("U&se %1").arg(QString::fromStdString(*lines[static_cast<std::size_t>(row)].suggestion))
-                         : tr("U&se suggestion"));
+    const std::vector<std::size_t> chosen = selected();
+    remove_->setEnabled(!chosen.empty());
+    remove_->setText(chosen.size() > 1 ? tr("&Remove %1 lines").arg(chosen.size()) : tr("&Remove line"));
+    const std::optional<std::string> suggestion = chosen.size() == 1 ? shown_.at(chosen.front()).suggestion : std::nullopt;
+    use_->setEnabled(suggestion.has_value());
+    use_->setText(suggestion ? tr("U&se %1").arg(QString::fromStdString(*suggestion)) : tr("U&se suggestion"));
 }

@@ -354,7 +354,7 @@ void MainWindow::showHelp()
            "<b>Value</b> column to fill a keyword in; an emptied value makes its line a comment again. Each value is "
            "checked as you enter it; its state, and every problem of the file, show at once.</p>"
            "<p>Lines of an opened file that have no field are listed under <b>Lines without a field</b>: use the "
-           "suggested keyword or remove each before saving.</p>"
+           "suggested keyword or remove each before saving (Delete removes the lines chosen, Ctrl+A chooses them all).</p>"
            "<p>Ctrl+N new, Ctrl+O open, Ctrl+S save, Ctrl+Shift+S save as, Ctrl+Q quit. "
            "See also: man qv7resp-edit, qv7resp-check, qv7resp-make.</p>"));
 }

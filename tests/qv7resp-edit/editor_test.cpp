@@ -460,6 +460,33 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
     EXPECT_EQ(ReadFile(path), before);
 }
 
+// Lines without a field are removed as many at once as are chosen: a file that is mostly junk is
+// mended with Ctrl+A and Delete.
+TEST(Editor, RemovesTheLinesChosenAtOnce)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("junk.rsp");
+    std::string junk = ReadFile(kExamples + "harbor.rsp");
+    for (int i = 0; i < 1000; ++i)
+        junk += "JUNK LINE " + std::to_string(i) + "\r\n";
+    std::ofstream(path, std::ios::binary) << junk;
+    std::unique_ptr<MainWindow> window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    QListWidget* lines = window->lines()->lines();
+    ASSERT_EQ(lines->count(), 1000);
+    lines->setFocus();
+
+    QTest::keyClick(lines, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window->lines()->removeButton()->text().toStdString(), "&Remove 1000 lines");
+    EXPECT_FALSE(window->lines()->useButton()->isEnabled());
+    QTest::keyClick(lines, Qt::Key_Delete);
+
+    EXPECT_EQ(lines->count(), 0);
+    EXPECT_EQ(window->summary()->text().toStdString(), "No problems");
+    ASSERT_TRUE(window->save());
+    EXPECT_EQ(ReadFile(path), ReadFile(kExamples + "harbor.rsp"));
+}
+
 // A link another user planted in a folder everyone may write to is opened, as any file is read,
 // but never written through: the save fails in the generator's words, the file it names intact.
 TEST(Editor, DoesNotSaveThroughALinkPlantedByAnotherUser)

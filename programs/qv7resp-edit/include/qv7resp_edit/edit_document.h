@@ -47,9 +47,9 @@ public:
     // the user's word.
     std::vector<LineWithoutField> linesWithoutField() const;
     // Resolves line `index` of linesWithoutField(): its value goes to the suggested field (only
-    // while it has one), or the line is dropped.
+    // while it has one); or drops the lines `indexes` of it.
     void acceptSuggestion(std::size_t index);
-    void removeLine(std::size_t index);
+    void removeLines(const std::vector<std::size_t>& indexes);
 
     // The components chosen and the values given that edition row `edition` has no place for:
     // component names, and "KEYWORD = VALUE" in the code page.

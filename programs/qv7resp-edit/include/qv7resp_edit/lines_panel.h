@@ -1,12 +1,15 @@
 // The lines of the opened file that have no field, each to be resolved before the file is saved:
-// its value moved to the field it was likely meant for, or the line removed.
+// its value moved to the field it was likely meant for, or the line removed (the lines chosen, as
+// many as are chosen).
 #pragma once
 
 #include "qv7resp_edit/edit_document.h"
 
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 class QListWidget;
 class QPushButton;
@@ -24,10 +27,13 @@ public:
     QPushButton* removeButton() const { return remove_; }
 
 private:
+    // The rows chosen in the list, in order.
+    std::vector<std::size_t> selected() const;
     void showButtons();
 
     EditDocument& document_;
     std::function<void()> changed_;
+    std::vector<LineWithoutField> shown_;  // as listed, suggestions and all
     QListWidget* lines_ = nullptr;
     QPushButton* use_ = nullptr;
     QPushButton* remove_ = nullptr;
