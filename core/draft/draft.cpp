@@ -8,6 +8,7 @@
 #include "core/rules/text_rules.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 std::int64_t MaxAgentsOf(const Draft& draft)
@@ -73,12 +74,12 @@ void TakeAssignment(Draft& draft, std::size_t line, std::string_view keyword, st
 }
 
 // Whether the writer writes the comment `line` (number `number`) again from a draft: the title
-// that names the edition, a keyword's range where it has no value, an exception comment (the
-// draft keeps those by their keyword), or a comment that says nothing.
+// that names the edition, a keyword's range where it has no value, or a comment that says nothing.
+// (An exception comment is written again with the assignment it stands before.)
 bool IsWrittenAgain(std::string_view line, std::size_t number)
 {
     const std::string_view text = TrimSpaces(line.substr(1));
-    if (text.empty() || ReadExceptionComment(line))
+    if (text.empty())
         return true;
     if (number == 1 && FindEdition(std::string(text)))
         return true;
@@ -93,16 +94,23 @@ bool IsWrittenAgain(std::string_view line, std::size_t number)
     return TrimSpaces(text.substr(equals + 1)) == range;
 }
 
-// A comment as it may be shown: a password commented out is hidden, as in every other line shown.
+// A comment as it may be shown: whatever follows a password's name, in any case and after any
+// separator, is hidden, as a password is in every other line shown.
 std::string ShownComment(std::string_view line)
 {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos || !IsSecretKeywordName(TrimSpaces(line.substr(1, equals - 1))))
-        return std::string(line);
-    std::size_t value = equals + 1;
-    while (value < line.size() && line[value] == ' ')
-        ++value;
-    return value == line.size() ? std::string(line) : std::string(line.substr(0, value)) + kHiddenValue;
+    std::string upper(line);
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry) {
+        if (!IsSecretKeyword(*entry))
+            continue;
+        const std::size_t at = upper.find(entry->name);
+        if (at == std::string::npos)
+            continue;
+        const std::size_t end = at + std::strlen(entry->name);
+        const std::size_t value = line.find_first_not_of(" \t=:", end);
+        return value == std::string_view::npos ? std::string(line) : std::string(line.substr(0, value)) + kHiddenValue;
+    }
+    return std::string(line);
 }
 
 }  // namespace
@@ -170,6 +178,7 @@ std::string UnkeptLine::text() const
 DraftReader::DraftReader(ULONG codePage, std::size_t problemLimit)
     : checker_(codePage, [this](std::string_view keyword, std::string_view value, const std::vector<std::string>& exceptions) {
           TakeAssignment(draft_, checker_.lineNumber(), keyword, value, exceptions);
+          unappliedExceptions_.clear();
       })
 {
     // A file with this many problems is refused whatever the rest holds; reading on would only
@@ -178,7 +187,9 @@ DraftReader::DraftReader(ULONG codePage, std::size_t problemLimit)
     // An editor shows the lines it cannot take.
     checker_.setKeepSourceLines(true);
     checker_.setCommentListener([this](std::string_view line) {
-        if (!IsWrittenAgain(line, checker_.lineNumber()))
+        if (ReadExceptionComment(line))
+            unappliedExceptions_.push_back({checker_.lineNumber(), ShownComment(line)});
+        else if (!IsWrittenAgain(line, checker_.lineNumber()))
             draft_.comments.push_back({checker_.lineNumber(), ShownComment(line)});
     });
 }
@@ -187,6 +198,9 @@ ReadBack DraftReader::finish()
 {
     ReadBack read;
     read.problems = checker_.finish();
+    // Exception comments after the last assignment apply to none, and are not written again.
+    draft_.comments.insert(draft_.comments.end(), unappliedExceptions_.begin(), unappliedExceptions_.end());
+    std::stable_sort(draft_.comments.begin(), draft_.comments.end(), [](const UnkeptComment& a, const UnkeptComment& b) { return a.line < b.line; });
     // A file not read to its end would lose what follows, warnings or not.
     if (checker_.stopped()) {
         read.problems.push_back({read.problems.empty() ? 1 : read.problems.back().line, 1, Severity::Error, CheckRule::TooManyProblems, "",

@@ -45,6 +45,19 @@ std::string FilePath(const QString& chosen)
     return QFile::encodeName(chosen).toStdString();
 }
 
+// Where Save As starts: at the file, unless its name cannot be shown as it is (the dialog would
+// give back another file's name); then in its folder, for a name to be typed, or where the dialog
+// starts on its own.
+QString SaveAsStart(const std::string& path)
+{
+    const std::string folder = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+    for (const std::string& start : {path, folder}) {
+        if (FilePath(ShownPath(start)) == start)
+            return ShownPath(start);
+    }
+    return QString();
+}
+
 // What the status bar says: the problems the pane lists and the lines still to resolve.
 QString ProblemSummary(int problems, int linesWithoutField)
 {
@@ -115,6 +128,9 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
         model_->refresh();
         choice_->load();
         showState();
+        // The pane hides with its last line; the keyboard goes back to the keywords.
+        if (document_->linesWithoutField().empty())
+            table_->setFocus();
     }, this);
     linesDock_ = new QDockWidget(tr("Lines without a field"), this);
     linesDock_->setObjectName(QStringLiteral("lines"));
@@ -259,7 +275,7 @@ bool MainWindow::save()
 bool MainWindow::saveAs()
 {
     enterOpenValue();
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save As"), ShownPath(document_->path()), kFileTypes);
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save As"), SaveAsStart(document_->path()), kFileTypes);
     return !path.isEmpty() && saveTo(FilePath(path));
 }
 

@@ -9,14 +9,36 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <optional>
+
 namespace {
 
-// A spin box that may also be empty: an empty value is no value, the keyword's line a comment.
+// A spin box that may also be empty: an empty value is no value, the keyword's line a comment. A
+// number typed out of the range is kept as typed, for the user to see marked and mend, never
+// replaced by the nearest bound as a spin box does when it is entered.
 class IntegerEditor : public QSpinBox {
 public:
-    using QSpinBox::QSpinBox;
+    explicit IntegerEditor(QWidget* parent) : QSpinBox(parent)
+    {
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { typed_ = text.trimmed(); });
+    }
 
-    QString valueText() const { return cleanText().isEmpty() ? QString() : QString::number(value()); }
+    QString valueText() const
+    {
+        if (typed_) {
+            bool number = false;
+            typed_->toLongLong(&number);
+            if (typed_->isEmpty() || number)
+                return *typed_;
+        }
+        return cleanText().isEmpty() ? QString() : QString::number(value());
+    }
+
+    void stepBy(int steps) override
+    {
+        typed_.reset();
+        QSpinBox::stepBy(steps);
+    }
 
 protected:
     QValidator::State validate(QString& input, int& position) const override
@@ -28,6 +50,9 @@ protected:
         if (!input.trimmed().isEmpty())
             QSpinBox::fixup(input);
     }
+
+private:
+    std::optional<QString> typed_;  // the text as last typed, until a step replaces it
 };
 
 }  // namespace

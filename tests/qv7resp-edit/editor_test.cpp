@@ -5,6 +5,7 @@
 #include "core/catalog/catalog_names.h"
 
 #include "child_process.h"
+#include "file_dialog_answers.h"
 #include "modal_answers.h"
 #include "temporary_directory.h"
 
@@ -281,6 +282,12 @@ TEST(Editor, EachValueHasTheEditorOfItsRuleAndIsCheckedAsItIsEntered)
         << StateOf(table, QStringLiteral("MAXCAGENTS"));
     EXPECT_EQ(window->summary()->text().toStdString(), "1 problem");
 
+    // A number below the range's start, typed into its spin box, stays as typed and is marked.
+    TypeValue(table, QStringLiteral("AGENT_STACK_SZ"), QStringLiteral("5"));
+    EXPECT_EQ(table.model()->index(RowOf(table, QStringLiteral("AGENT_STACK_SZ")), KeywordModel::Value).data().toString().toStdString(), "5");
+    EXPECT_NE(StateOf(table, QStringLiteral("AGENT_STACK_SZ")).find("out of its range"), std::string::npos);
+    TypeValue(table, QStringLiteral("AGENT_STACK_SZ"), QString());
+
     // A character the code page cannot hold is refused as it is typed.
     TypeValue(table, QStringLiteral("NNAME"), QStringLiteral("HAR\u20acBOR"));
     EXPECT_EQ(table.model()->index(RowOf(table, QStringLiteral("NNAME")), KeywordModel::Value).data().toString().toStdString(), "HARBOR");
@@ -412,6 +419,15 @@ TEST(Editor, SavesTheFileOpenedWhateverBytesItsNameHas)
         EXPECT_EQ(ReadFile(latin1Name), expected);
         std::ofstream(latin1Name, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
     }
+    // Save As offers the name only where its dialog can give it back as it is.
+    for (const auto& [opened, offered] : {std::pair{other, other}, std::pair{latin1Name, std::string()}}) {
+        std::unique_ptr<MainWindow> window = OpenWindow(opened);
+        ASSERT_TRUE(window);
+        FileDialogAnswerer dialogs({{FileDialogAnswer::Kind::Cancel, ""}});
+        EXPECT_FALSE(window->saveAs());
+        ASSERT_EQ(dialogs.offered().size(), 1u);
+        EXPECT_EQ(dialogs.offered()[0].startingPath, offered);
+    }
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
         names.push_back(entry.path().filename().string());
@@ -429,7 +445,8 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
     // have none.
     const std::string before = ReadFile(kExamples + "harbor-mistakes.rsp") +
                                "NOT AN ASSIGNMENT\r\nDIAGLEVEL = 1\r\n* ask before raising MAXAGENTS\r\n*NNAME = OLDHOST\r\n"
-                               "*ZARO_PASSWORD = s3cret\r\n*NUMDB             = 1 - 60000\r\n*\r\n";
+                               "*ZARO_PASSWORD = s3cret\r\n*NUMDB             = 1 - 60000\r\n*\r\n* old: zaro_password:\thunter2\r\n"
+                               "* qv7resp-check: ignore value-range -- applies to no line\r\n";
     std::ofstream(path, std::ios::binary) << before;
     std::string error;
     std::optional<EditDocument> document = EditDocument::Open(path, 437, error);
@@ -447,7 +464,10 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
                          "89|DIAGLEVEL = 1|DIAGLEVEL is given again (first on line 28)|-",
                          "90|* ask before raising MAXAGENTS|a comment of the file's own, which the file saved has no place for|-",
                          "91|*NNAME = OLDHOST|a comment of the file's own, which the file saved has no place for|-",
-                         "92|*ZARO_PASSWORD = ********|a comment of the file's own, which the file saved has no place for|-"}));
+                         "92|*ZARO_PASSWORD = ********|a comment of the file's own, which the file saved has no place for|-",
+                         "95|* old: zaro_password:\t********|a comment of the file's own, which the file saved has no place for|-",
+                         "96|* qv7resp-check: ignore value-range -- applies to no line|a comment of the file's own, which the file "
+                         "saved has no place for|-"}));
     EXPECT_EQ(document->draft().values.at(*FindKeyword("DIAGLEVEL")), "9") << "the first value is the one kept";
     MainWindow window(std::move(*document));
     MessageBoxAnswerer boxes;
@@ -455,7 +475,7 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
     EXPECT_FALSE(window.saveTo(path));
 
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "8 lines of the file opened have no place in the file saved. Use the suggestion or remove each one "
+    EXPECT_EQ(boxes.shown()[0].text, "10 lines of the file opened have no place in the file saved. Use the suggestion or remove each one "
                                      "under \"Lines without a field\" first.");
     EXPECT_EQ(ReadFile(path), before);
 }
@@ -483,6 +503,7 @@ TEST(Editor, RemovesTheLinesChosenAtOnce)
 
     EXPECT_EQ(lines->count(), 0);
     EXPECT_EQ(window->summary()->text().toStdString(), "No problems");
+    EXPECT_TRUE(window->table()->hasFocus()) << "the keyboard is left where no control is shown";
     ASSERT_TRUE(window->save());
     EXPECT_EQ(ReadFile(path), ReadFile(kExamples + "harbor.rsp"));
 }

@@ -102,6 +102,7 @@ public:
 
 private:
     Draft draft_;
+    std::vector<UnkeptComment> unappliedExceptions_;  // read since the last assignment
     ResponseChecker checker_;
 };
 
