@@ -10,10 +10,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-}  // namespace
-
 bool IsMeasuredByMaxAgents(const KeywordEntry& entry)
 {
     return entry.rangeRule == RangeRule::MinimumToMaxAgents || entry.rangeRule == RangeRule::MinusOneOrOneToMaxAgents;

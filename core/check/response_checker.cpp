@@ -117,13 +117,11 @@ void ResponseChecker::endLine(bool bareLineFeed)
         firstBareLineFeed_ = lineNumber_;
     source_ = keepSourceLines_ && !overlong_ ? std::string_view(line_) : std::string_view();
     if (overlong_) {
-        excepted_ = std::move(pending_.rules);
-        pending_ = {};
-    }
-    if (overlong_)
+        takePendingExceptions();
         report(kLongestLine + 1, Severity::Error, CheckRule::LineLength, "", "the line is longer than " + std::to_string(kLongestLine) + " bytes");
-    else
+    } else {
         checkLine(line_);
+    }
     source_ = {};
     excepted_.clear();
     line_.clear();
@@ -152,12 +150,7 @@ void ResponseChecker::checkLine(std::string_view line)
     // The exception comments before a line apply to the first line that is neither empty nor a
     // comment, whatever it holds: never to a later one.
     const bool passive = line.find_first_not_of(' ') == std::string_view::npos || line[0] == '*';
-    std::vector<std::string> exceptions;
-    if (!passive) {
-        excepted_ = std::move(pending_.rules);
-        exceptions = std::move(pending_.comments);
-        pending_ = {};
-    }
+    const std::vector<std::string> exceptions = passive ? std::vector<std::string>() : takePendingExceptions();
     if (!checkBytes(line) || line.find_first_not_of(' ') == std::string_view::npos)
         return;
     if (line[0] == '*')
@@ -179,6 +172,14 @@ void ResponseChecker::checkLine(std::string_view line)
     if (listener_)
         listener_(keyword, line.substr(valueStart), exceptions);
     checkAssignment(keyword, line.substr(valueStart), valueStart + 1);
+}
+
+std::vector<std::string> ResponseChecker::takePendingExceptions()
+{
+    excepted_ = std::move(pending_.rules);
+    std::vector<std::string> comments = std::move(pending_.comments);
+    pending_ = {};
+    return comments;
 }
 
 void ResponseChecker::readComment(std::string_view line)

@@ -11,11 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPalette>
-#include <QPalette>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 ChoicePanel::ChoicePanel(EditDocument& document, std::function<void()> changed, std::function<void()> editionChanged, QWidget* parent)
     : QWidget(parent), document_(document), changed_(std::move(changed)), editionChanged_(std::move(editionChanged))

@@ -42,22 +42,9 @@ LinesPanel::LinesPanel(EditDocument& document, std::function<void()> changed, QW
     layout->addLayout(buttons);
 
     connect(lines_, &QListWidget::itemSelectionChanged, this, [this] { showButtons(); });
-    connect(use_, &QPushButton::clicked, this, [this] {
-        const std::vector<std::size_t> chosen = selected();
-        if (chosen.size() != 1)
-            return;
-        document_.acceptSuggestion(chosen.front());
-        load();
-        changed_();
-    });
-    const auto removeChosen = [this] {
-        const std::vector<std::size_t> chosen = selected();
-        if (chosen.empty())
-            return;
-        document_.removeLines(chosen);
-        load();
-        changed_();
-    };
+    // The Use button is enabled for one line alone.
+    connect(use_, &QPushButton::clicked, this, [this] { resolveChosen([this](const auto& chosen) { document_.acceptSuggestion(chosen.front()); }); });
+    const auto removeChosen = [this] { resolveChosen([this](const auto& chosen) { document_.removeLines(chosen); }); };
     connect(remove_, &QPushButton::clicked, this, removeChosen);
     auto* removeKey = new QAction(lines_);
     removeKey->setShortcut(QKeySequence::Delete);
@@ -65,6 +52,16 @@ LinesPanel::LinesPanel(EditDocument& document, std::function<void()> changed, QW
     lines_->addAction(removeKey);
     connect(removeKey, &QAction::triggered, this, removeChosen);
     load();
+}
+
+void LinesPanel::resolveChosen(const std::function<void(const std::vector<std::size_t>&)>& resolve)
+{
+    const std::vector<std::size_t> chosen = selected();
+    if (chosen.empty())
+        return;
+    resolve(chosen);
+    load();
+    changed_();
 }
 
 std::vector<std::size_t> LinesPanel::selected() const

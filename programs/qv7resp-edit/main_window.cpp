@@ -50,7 +50,8 @@ std::string FilePath(const QString& chosen)
 // starts on its own.
 QString SaveAsStart(const std::string& path)
 {
-    const std::string folder = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     for (const std::string& start : {path, folder}) {
         if (FilePath(ShownPath(start)) == start)
             return ShownPath(start);
@@ -129,7 +130,7 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
         choice_->load();
         showState();
         // The pane hides with its last line; the keyboard goes back to the keywords.
-        if (document_->linesWithoutField().empty())
+        if (document_->countLinesWithoutField() == 0)
             table_->setFocus();
     }, this);
     linesDock_ = new QDockWidget(tr("Lines without a field"), this);
@@ -217,13 +218,14 @@ void MainWindow::showState()
     const QString name = document_->path().empty() ? tr("New file") : QFileInfo(ShownPath(document_->path())).fileName();
     setWindowTitle(name + QStringLiteral("[*] - qv7resp-edit"));
     setWindowModified(document_->modified());
-    linesDock_->setVisible(!document_->linesWithoutField().empty());
+    const std::size_t strays = document_->countLinesWithoutField();
+    linesDock_->setVisible(strays > 0);
     problems_->clear();
     for (const Diagnostic& d : document_->problems()) {
         auto* item = new QListWidgetItem(QString::fromStdString(d.message), problems_);
         item->setData(Qt::UserRole, QString::fromStdString(document_->codePage().toUtf8(d.keyword)));
     }
-    summary_->setText(ProblemSummary(problems_->count(), static_cast<int>(document_->linesWithoutField().size())));
+    summary_->setText(ProblemSummary(problems_->count(), static_cast<int>(strays)));
 }
 
 void MainWindow::goToProblem(const QString& keyword)
@@ -266,7 +268,6 @@ void MainWindow::enterOpenValue()
 
 bool MainWindow::save()
 {
-    enterOpenValue();
     if (document_->path().empty())
         return saveAs();
     return saveTo(document_->path());
@@ -274,7 +275,6 @@ bool MainWindow::save()
 
 bool MainWindow::saveAs()
 {
-    enterOpenValue();
     const QString path = QFileDialog::getSaveFileName(this, tr("Save As"), SaveAsStart(document_->path()), kFileTypes);
     return !path.isEmpty() && saveTo(FilePath(path));
 }
@@ -282,8 +282,7 @@ bool MainWindow::saveAs()
 bool MainWindow::saveTo(const std::string& path)
 {
     enterOpenValue();
-    if (!document_->linesWithoutField().empty()) {
-        const std::size_t count = document_->linesWithoutField().size();
+    if (const std::size_t count = document_->countLinesWithoutField(); count > 0) {
         QMessageBox::warning(this, tr("Save"),
                              (count == 1 ? tr("1 line of the file opened has no place in the file saved.")
                                          : tr("%1 lines of the file opened have no place in the file saved.").arg(count)) +

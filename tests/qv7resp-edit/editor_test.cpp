@@ -77,24 +77,37 @@ QWidget* OpenEditor(const QTableView& table)
     return nullptr;
 }
 
-// Types `text` into the value cell of `keyword` as a user does: the cell chosen, F2, the editor's
-// text selected and replaced by what is typed (a list of words picks the word typed), Enter.
-void TypeValue(QTableView& table, const QString& keyword, const QString& text)
+// Types `text` into the value cell of `keyword` as a user does, without entering it: the cell
+// chosen, F2, the editor's text selected and replaced by what is typed (a list of words picks the
+// word typed). Answers the editor, which the view deletes once the value is entered.
+QPointer<QWidget> StartTyping(QTableView& table, const QString& keyword, const QString& text)
 {
     const int row = RowOf(table, keyword);
-    ASSERT_GE(row, 0) << keyword.toStdString();
-    const QModelIndex cell = table.model()->index(row, KeywordModel::Value);
+    if (row < 0) {
+        ADD_FAILURE() << "no keyword " << keyword.toStdString();
+        return nullptr;
+    }
     table.setFocus();
-    table.setCurrentIndex(cell);
+    table.setCurrentIndex(table.model()->index(row, KeywordModel::Value));
     QTest::keyClick(&table, Qt::Key_F2);
-    // The view deletes its editor once the value is committed.
     const QPointer<QWidget> editor = OpenEditor(table);
-    ASSERT_TRUE(editor != nullptr) << "no editor opened";
+    if (editor == nullptr) {
+        ADD_FAILURE() << "no editor opened";
+        return nullptr;
+    }
     if (qobject_cast<QComboBox*>(editor) == nullptr) {
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Delete);
     }
     TypeText(editor, text);
+    return editor;
+}
+
+// Types `text` into the value cell of `keyword` as StartTyping() does, and Enter.
+void TypeValue(QTableView& table, const QString& keyword, const QString& text)
+{
+    const QPointer<QWidget> editor = StartTyping(table, keyword, text);
+    ASSERT_TRUE(editor != nullptr);
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }, 1000)) << "the editor stayed open";
 }
@@ -132,6 +145,27 @@ std::unique_ptr<MainWindow> OpenWindow(const std::string& path, ULONG codePage =
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return window;
+}
+
+// Writes the example file `name` to `path`; answers its bytes.
+std::string CopyExample(const std::string& name, const std::string& path)
+{
+    const std::string bytes = ReadFile(kExamples + name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return bytes;
+}
+
+// Drops `url` on `window` as a drag ends there: entered, then dropped. Answers whether the window
+// took the drag.
+bool DropOn(QWidget& window, const QUrl& url)
+{
+    QMimeData data;
+    data.setUrls({url});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return enter.isAccepted();
 }
 
 // What the generator writes from `earlier` with `arguments`.
@@ -335,8 +369,7 @@ TEST(Editor, ClosingWithUnsavedChangesAsksFirst)
     for (const CloseCase& c : cases) {
         TemporaryDirectory directory;
         const std::string path = directory.file("harbor.rsp");
-        const std::string before = ReadFile(kExamples + "harbor.rsp");
-        std::ofstream(path, std::ios::binary) << before;
+        const std::string before = CopyExample("harbor.rsp", path);
         std::string error;
         std::optional<EditDocument> document = EditDocument::Open(path, 437, error);
         ASSERT_TRUE(document) << error;
@@ -368,18 +401,12 @@ TEST(Editor, AValueStillBeingTypedIsSavedAndAskedAbout)
     for (const bool closing : {false, true}) {
         TemporaryDirectory directory;
         const std::string path = directory.file("harbor.rsp");
-        std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
+        CopyExample("harbor.rsp", path);
         const std::string expected = Generated(path, {"--set=DIAGLEVEL=1"});
         std::unique_ptr<MainWindow> window = OpenWindow(path);
         ASSERT_TRUE(window);
         QTableView& table = *window->table();
-        table.setFocus();
-        table.setCurrentIndex(table.model()->index(RowOf(table, QStringLiteral("DIAGLEVEL")), KeywordModel::Value));
-        QTest::keyClick(&table, Qt::Key_F2);
-        QWidget* editor = OpenEditor(table);
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        TypeText(editor, QStringLiteral("1"));
+        ASSERT_TRUE(StartTyping(table, QStringLiteral("DIAGLEVEL"), QStringLiteral("1")) != nullptr);
         MessageBoxAnswerer boxes({"Save"});
 
         EXPECT_TRUE(closing ? window->close() : window->save());
@@ -396,28 +423,22 @@ TEST(Editor, SavesTheFileOpenedWhateverBytesItsNameHas)
 {
     TemporaryDirectory directory;
     const std::string latin1Name = directory.file("caf\xE9.rsp");  // no valid UTF-8
-    std::ofstream(latin1Name, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
+    CopyExample("harbor.rsp", latin1Name);
     const std::string other = directory.file("solo.rsp");
-    std::ofstream(other, std::ios::binary) << ReadFile(kExamples + "solo.rsp");
+    CopyExample("solo.rsp", other);
     const std::string expected = Generated(latin1Name, {"--set=DIAGLEVEL=1"});
     for (const bool dropped : {false, true}) {
         std::unique_ptr<MainWindow> window = OpenWindow(dropped ? other : latin1Name);
         ASSERT_TRUE(window);
-        if (dropped) {
-            QMimeData data;
-            data.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(latin1Name).toPercentEncoding("/"))});
-            QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(window.get(), &enter);
-            QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(window.get(), &drop);
-        }
+        if (dropped)
+            DropOn(*window, QUrl::fromEncoded("file://" + QByteArray::fromStdString(latin1Name).toPercentEncoding("/")));
         ASSERT_EQ(window->document().path(), latin1Name);
         TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
 
         ASSERT_TRUE(window->save());
 
         EXPECT_EQ(ReadFile(latin1Name), expected);
-        std::ofstream(latin1Name, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
+        CopyExample("harbor.rsp", latin1Name);
     }
     // Save As offers the name only where its dialog can give it back as it is.
     for (const auto& [opened, offered] : {std::pair{other, other}, std::pair{latin1Name, std::string()}}) {
@@ -520,8 +541,7 @@ TEST(Editor, DoesNotSaveThroughALinkPlantedByAnotherUser)
     mkdir(shared.c_str(), 0700);
     chmod(shared.c_str(), 01777);
     const std::string victim = directory.file("victim.rsp");
-    const std::string before = ReadFile(kExamples + "harbor.rsp");
-    std::ofstream(victim, std::ios::binary) << before;
+    const std::string before = CopyExample("harbor.rsp", victim);
     const std::string planted = shared + "/resp.rsp";
     ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
     ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
@@ -544,8 +564,7 @@ TEST(Editor, AFileWithErrorsIsSavedOnlyWhenTheUserConfirms)
     for (const std::string answer : {"Cancel", "Save anyway"}) {
         TemporaryDirectory directory;
         const std::string path = directory.file("harbor.rsp");
-        const std::string before = ReadFile(kExamples + "harbor.rsp");
-        std::ofstream(path, std::ios::binary) << before;
+        const std::string before = CopyExample("harbor.rsp", path);
         std::unique_ptr<MainWindow> window = OpenWindow(path);
         ASSERT_TRUE(window);
         TypeValue(*window->table(), QStringLiteral("MAXAGENTS"), QStringLiteral("100"));
@@ -730,23 +749,15 @@ TEST(Editor, OpensAnotherFileOrANewOneOnlyOnceTheChangesAreDealtWith)
 {
     TemporaryDirectory directory;
     const std::string harbor = directory.file("harbor.rsp");
-    const std::string before = ReadFile(kExamples + "harbor.rsp");
-    std::ofstream(harbor, std::ios::binary) << before;
+    const std::string before = CopyExample("harbor.rsp", harbor);
     std::unique_ptr<MainWindow> window = OpenWindow(harbor);
     ASSERT_TRUE(window);
     TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
 
     ASSERT_TRUE(window->document().modified());
-    QMimeData dropped;
-    dropped.setUrls({QUrl::fromLocalFile(QString::fromStdString(kExamples + "solo.rsp"))});
     for (const std::string answer : {"Cancel", "Discard"}) {
         MessageBoxAnswerer boxes({answer});
-        // As a drag ends on the window: entered, then dropped.
-        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window.get(), &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window.get(), &drop);
+        EXPECT_TRUE(DropOn(*window, QUrl::fromLocalFile(QString::fromStdString(kExamples + "solo.rsp"))));
         ASSERT_EQ(boxes.shown().size(), 1u) << answer;
         EXPECT_EQ(boxes.shown()[0].text, "Save the changes to harbor.rsp before opening another file?");
     }

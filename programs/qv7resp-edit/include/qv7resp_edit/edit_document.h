@@ -46,6 +46,7 @@ public:
     // values as they are now. While any is left, the file is not saved: nothing is dropped without
     // the user's word.
     std::vector<LineWithoutField> linesWithoutField() const;
+    std::size_t countLinesWithoutField() const { return strays_.size(); }
     // Resolves line `index` of linesWithoutField(): its value goes to the suggested field (only
     // while it has one); or drops the lines `indexes` of it.
     void acceptSuggestion(std::size_t index);

@@ -29,6 +29,8 @@ public:
 private:
     // The rows chosen in the list, in order.
     std::vector<std::size_t> selected() const;
+    // Resolves the lines chosen (if any) with `resolve`, and lists what is left.
+    void resolveChosen(const std::function<void(const std::vector<std::size_t>&)>& resolve);
     void showButtons();
 
     EditDocument& document_;

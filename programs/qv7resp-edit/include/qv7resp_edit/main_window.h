@@ -57,7 +57,8 @@ protected:
 private:
     void buildMenus();
     // A value still being typed when the file is saved or left is entered first: it is what the
-    // user sees in the table.
+    // user sees in the table. Every way of saving or leaving the file passes through saveTo() or
+    // askToSaveChanges(), which call it.
     void enterOpenValue();
     // False when the user cancels, or asked to save and the save failed.
     bool askToSaveChanges(const QString& action);

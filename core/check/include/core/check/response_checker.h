@@ -90,6 +90,8 @@ private:
     void endLine(bool lineFeed);
     void checkLine(std::string_view line);
     void readComment(std::string_view line);
+    // Applies the exception comments read so far to the line being checked; answers them.
+    std::vector<std::string> takePendingExceptions();
     void takeException(const ExceptionComment& exception);
     bool checkBytes(std::string_view line);
     void checkAssignment(std::string_view keyword, std::string_view value, std::size_t valueColumn);
