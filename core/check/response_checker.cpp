@@ -2,29 +2,23 @@
 
 #include "core/base/text.h"
 #include "core/catalog/catalog_names.h"
-#include "core/check/exception_comment.h"
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/nearest_name.h"
 #include "core/catalog/product_catalog.h"
 #include "core/catalog/value_rules.h"
 #include "core/rules/install_directory_rules.h"
-#include "core/rules/text_rules.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <string_view>
 
 namespace {
-
-constexpr std::string_view kOptions[] = {"OVERWRITE", "CFGUPDATE", "SAVEBACKUP"};
-constexpr std::string_view kOptionWords[][2] = {{"YES", "NO"}, {"AUTO", "MANUAL"}, {"YES", "NO"}};
-
 
 // The header's names and every keyword: what a misspelt keyword may have been meant to be.
 std::vector<std::string> AssignableNames()
 {
-    std::vector<std::string> names = {"FILE", "COMP", "OVERWRITE", "CFGUPDATE", "SAVEBACKUP"};
+    std::vector<std::string> names;
+    for (const HeaderWordEntry& word : kHeaderWords)
+        names.emplace_back(word.name);
     for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry)
         names.emplace_back(entry->name);
     return names;
@@ -37,21 +31,26 @@ std::string RangeOf(const KeywordEntry& entry)
     return range;
 }
 
+const std::vector<CheckRule> kNoExceptions;
 
 }  // namespace
 
-ResponseChecker::ResponseChecker(ULONG codePage, AssignmentListener listener)
-    : codePage_(codePage), listener_(std::move(listener))
+ResponseChecker::ResponseChecker(ULONG codePage)
+    : codePage_(codePage), reader_(codePage_, [this](const ResponseLine& line) {
+          check(line);
+          return !stopped_;
+      })
 {
-    std::size_t components = 0;
-    while (ComponentCatalog[components].componentBit != 0)
-        ++components;
-    componentLines_.assign(components, 0);
     std::size_t keywords = 0;
     while (KeywordCatalog[keywords].name != nullptr)
         ++keywords;
     keywordLines_.assign(keywords, 0);
-    line_.reserve(256);
+}
+
+void ResponseChecker::setProblemLimit(std::size_t limit, std::string whenStopped)
+{
+    problemLimit_ = limit;
+    whenStopped_ = std::move(whenStopped);
 }
 
 std::string ResponseChecker::quoted(std::string_view bytes) const
@@ -59,249 +58,141 @@ std::string ResponseChecker::quoted(std::string_view bytes) const
     return '"' + codePage_.toUtf8(bytes) + '"';
 }
 
-void ResponseChecker::report(std::size_t column, Severity severity, CheckRule rule, std::string_view keyword, std::string message)
+void ResponseChecker::report(const Place& place, std::size_t column, CheckRule rule, std::string_view keyword, std::string message,
+                             std::optional<Severity> severity)
 {
-    if (stopped_ || std::find(excepted_.begin(), excepted_.end(), rule) != excepted_.end())
+    if (stopped_ || std::find(place.excepted.begin(), place.excepted.end(), rule) != place.excepted.end())
         return;
-    diagnostics_.push_back({lineNumber_, column, severity, rule, std::string(keyword), std::move(message), std::string(source_)});
+    diagnostics_.push_back({place.line, column, severity.value_or(TextOf(rule).severity), rule, std::string(keyword), std::move(message),
+                            std::string(place.source)});
     stopped_ = problemLimit_ != 0 && diagnostics_.size() >= problemLimit_;
 }
 
-void ResponseChecker::feed(const char* bytes, std::size_t size)
+std::span<const Diagnostic> ResponseChecker::check(const ResponseLine& line)
 {
-    const char* const end = bytes + size;
-    while (bytes < end && !stopped_) {
-        if (pendingCarriageReturn_) {
-            pendingCarriageReturn_ = false;
-            if (*bytes == '\n') {
-                ++bytes;
-                endLine(false);
-                continue;
-            }
-            // A carriage return that ends no line is part of the line, where the byte check finds it.
-            if (!overlong_)
-                line_.push_back('\r');
-        }
-        const char* const stop = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(end - bytes)));
-        const char* const lineEnd = stop != nullptr ? stop : end;
-        std::size_t take = static_cast<std::size_t>(lineEnd - bytes);
-        const bool endsHere = stop != nullptr;
-        // A CR right before the LF, or at the end of this piece, belongs to the line end.
-        bool crBeforeLf = false;
-        if (endsHere && take > 0 && lineEnd[-1] == '\r') {
-            crBeforeLf = true;
-            --take;
-        } else if (!endsHere && take > 0 && lineEnd[-1] == '\r') {
-            pendingCarriageReturn_ = true;
-            --take;
-        }
-        if (!overlong_) {
-            if (line_.size() + take > kLongestLine) {
-                overlong_ = true;
-                line_.clear();
-            } else {
-                line_.append(bytes, take);
-            }
-        }
-        bytes = lineEnd;
-        if (endsHere) {
-            ++bytes;
-            endLine(!crBeforeLf);
-        }
+    const std::size_t before = diagnostics_.size();
+    if (stopped_)
+        return {};
+    if (line.end == LineEnd::LfAlone && !firstBareLineFeed_)
+        firstBareLineFeed_ = line.number;
+    if (line.end == LineEnd::None)
+        report({line.number, kNoExceptions, {}}, line.text.size() + 1, CheckRule::LineEnd, "", "the last line has no line end");
+    // The exception comments before a line apply to the first line that stands where an
+    // assignment does, whatever it holds: never to a later one.
+    std::vector<CheckRule> excepted;
+    if (line.standsForAssignment) {
+        excepted = std::move(pendingRules_);
+        pendingRules_.clear();
+        pendingFirstLine_ = 0;
     }
+    const Place place{line.number, excepted, keepSourceLines_ ? line.text : std::string_view()};
+    switch (line.kind) {
+    case LineKind::Blank:            break;
+    case LineKind::Comment:          checkComment(line); break;
+    case LineKind::ExceptionComment: checkComment(line); takeException(line); break;
+    case LineKind::Assignment:       checkAssignment(line, place); break;
+    case LineKind::Malformed:        report(place, line.fault.column, line.fault.rule, "", line.fault.message); break;
+    }
+    return std::span<const Diagnostic>(diagnostics_).subspan(before);
 }
 
-void ResponseChecker::endLine(bool bareLineFeed)
+void ResponseChecker::checkComment(const ResponseLine& line)
 {
-    if (bareLineFeed && !firstBareLineFeed_)
-        firstBareLineFeed_ = lineNumber_;
-    source_ = keepSourceLines_ && !overlong_ ? std::string_view(line_) : std::string_view();
-    if (overlong_) {
-        takePendingExceptions();
-        report(kLongestLine + 1, Severity::Error, CheckRule::LineLength, "", "the line is longer than " + std::to_string(kLongestLine) + " bytes");
-    } else {
-        checkLine(line_);
-    }
-    source_ = {};
-    excepted_.clear();
-    line_.clear();
-    overlong_ = false;
-    ++lineNumber_;
-}
-
-bool ResponseChecker::checkBytes(std::string_view line)
-{
-    const std::optional<TextFault> fault = FindTextFault(line, codePage_);
-    if (fault)
-        report(fault->offset + 1, Severity::Error, CheckRule::NotText, "", fault->description);
-    return !fault;
-}
-
-void ResponseChecker::checkLine(std::string_view line)
-{
-    if (lineNumber_ == 1) {
-        for (std::string_view mark : {std::string_view("\xEF\xBB\xBF"), std::string_view("\xFF\xFE"), std::string_view("\xFE\xFF")}) {
-            if (line.substr(0, mark.size()) == mark) {
-                report(1, Severity::Error, CheckRule::ByteOrderMark, "", "the file starts with a byte-order mark; a response file has none");
-                return;
-            }
-        }
-    }
-    // The exception comments before a line apply to the first line that is neither empty nor a
-    // comment, whatever it holds: never to a later one.
-    const bool passive = line.find_first_not_of(' ') == std::string_view::npos || line[0] == '*';
-    const std::vector<std::string> exceptions = passive ? std::vector<std::string>() : takePendingExceptions();
-    if (!checkBytes(line) || line.find_first_not_of(' ') == std::string_view::npos)
+    if (line.number != 1)
         return;
-    if (line[0] == '*')
-        return readComment(line);
-    const std::size_t equals = line.find('=');
-    const std::string_view keyword = equals == std::string_view::npos ? std::string_view() : TrimTrailingSpaces(line.substr(0, equals));
-    if (keyword.empty() || keyword.find(' ') != std::string_view::npos) {
-        report(1, Severity::Error, CheckRule::Syntax, "", "expected KEYWORD = VALUE, a comment starting with '*', or an empty line");
-        return;
+    const std::string_view named = TrimTrailingSpaces(line.text.substr(std::min(line.text.find_first_not_of("* "), line.text.size())));
+    for (const ProductEntry* edition = ProductCatalog; edition->longNameId != 0; ++edition) {
+        if (named == CatalogText(edition->longNameId))
+            firstLineEdition_ = std::string(named);
     }
-    std::size_t valueStart = equals + 1;
-    while (valueStart < line.size() && line[valueStart] == ' ')
-        ++valueStart;
-    // A secret's line is kept with its value hidden, as reports show kept lines.
-    if (!source_.empty() && IsSecretKeywordName(keyword)) {
-        hiddenSource_ = std::string(line.substr(0, valueStart)) + kHiddenValue;
-        source_ = hiddenSource_;
-    }
-    if (listener_)
-        listener_(keyword, line.substr(valueStart), exceptions);
-    checkAssignment(keyword, line.substr(valueStart), valueStart + 1);
-}
-
-std::vector<std::string> ResponseChecker::takePendingExceptions()
-{
-    excepted_ = std::move(pending_.rules);
-    std::vector<std::string> comments = std::move(pending_.comments);
-    pending_ = {};
-    return comments;
-}
-
-void ResponseChecker::readComment(std::string_view line)
-{
-    if (commentListener_)
-        commentListener_(line);
-    if (lineNumber_ == 1) {
-        const std::string_view named = TrimTrailingSpaces(line.substr(std::min(line.find_first_not_of("* "), line.size())));
-        for (const ProductEntry* edition = ProductCatalog; edition->longNameId != 0; ++edition) {
-            if (named == CatalogText(edition->longNameId))
-                firstLineEdition_ = std::string(named);
-        }
-    }
-    const std::optional<ExceptionComment> exception = ReadExceptionComment(line);
-    if (!exception)
-        return;
-    if (pending_.comments.empty())
-        pending_.firstLine = lineNumber_;
-    pending_.comments.emplace_back(line);
-    if (honourExceptions_)
-        takeException(*exception);
 }
 
 // The rules are silenced on the next assignment line when the exception gives its reason; one
 // without a reason silences nothing, so that every exception in a file says why it is there.
-void ResponseChecker::takeException(const ExceptionComment& exception)
+void ResponseChecker::takeException(const ResponseLine& line)
 {
+    if (pendingFirstLine_ == 0)
+        pendingFirstLine_ = line.number;
+    if (!honourExceptions_)
+        return;
+    const ExceptionComment& exception = line.exception;
+    const Place place{line.number, kNoExceptions, keepSourceLines_ ? line.text : std::string_view()};
     const std::string usage = "; write '* qv7resp-check: ignore RULE[,RULE] -- REASON'";
-    if (exception.saysIgnore && exception.rules.empty() && exception.unknownNames.empty()) {
-        report(1, Severity::Warning, CheckRule::BadIgnore, "", "the exception names no rule" + usage);
-        return;
-    }
-    if (!exception.saysIgnore) {
-        report(1, Severity::Warning, CheckRule::BadIgnore, "", "an exception comment must say 'ignore'" + usage);
-        return;
-    }
-    if (!exception.givesReason) {
-        report(1, Severity::Warning, CheckRule::BadIgnore, "", "the exception gives no reason, and so silences nothing" + usage);
-        return;
-    }
+    if (exception.saysIgnore && exception.rules.empty() && exception.unknownNames.empty())
+        return report(place, 1, CheckRule::BadIgnore, "", "the exception names no rule" + usage);
+    if (!exception.saysIgnore)
+        return report(place, 1, CheckRule::BadIgnore, "", "an exception comment must say 'ignore'" + usage);
+    if (!exception.givesReason)
+        return report(place, 1, CheckRule::BadIgnore, "", "the exception gives no reason, and so silences nothing" + usage);
     for (const std::string_view name : exception.unknownNames)
-        report(1, Severity::Warning, CheckRule::BadIgnore, "",
-               "the exception names no rule " + quoted(name) + "; qv7resp-check --list-rules lists them");
-    pending_.rules.insert(pending_.rules.end(), exception.rules.begin(), exception.rules.end());
+        report(place, 1, CheckRule::BadIgnore, "", "the exception names no rule " + quoted(name) + "; qv7resp-check --list-rules lists them");
+    pendingRules_.insert(pendingRules_.end(), exception.rules.begin(), exception.rules.end());
 }
 
-void ResponseChecker::checkAssignment(std::string_view keyword, std::string_view value, std::size_t valueColumn)
+void ResponseChecker::checkAssignment(const ResponseLine& line, const Place& place)
 {
-    if (keyword == "FILE")
-        return checkFile(value, valueColumn);
-    if (keyword == "COMP")
-        return checkComp(TrimTrailingSpaces(value), valueColumn);
-    for (std::size_t option = 0; option < std::size(kOptions); ++option) {
-        if (keyword == kOptions[option])
-            return checkOption(option, TrimTrailingSpaces(value), valueColumn);
+    if (const std::optional<HeaderWord> word = HeaderWordNamed(line.keyword))
+        return checkHeaderWord(*word, line, place);
+    // A secret's line is kept with its value hidden, as reports show kept lines.
+    if (!place.source.empty() && IsSecretKeywordName(line.keyword)) {
+        const std::string hidden = std::string(line.text.substr(0, line.valueColumn - 1)) + kHiddenValue;
+        return checkKeyword(line, {place.line, place.excepted, hidden});
     }
-    checkKeyword(keyword, TrimTrailingSpaces(value), valueColumn);
+    checkKeyword(line, place);
 }
 
-void ResponseChecker::checkFile(std::string_view value, std::size_t column)
+void ResponseChecker::checkHeaderWord(HeaderWord word, const ResponseLine& line, const Place& place)
 {
-    if (fileLine_) {
-        report(1, Severity::Error, CheckRule::Repeated, "FILE", "FILE is given again (first on line " + std::to_string(*fileLine_) + ")");
-        return;
-    }
-    fileLine_ = lineNumber_;
-    if (const std::optional<DirectoryProblem> problem = FindDirectoryProblem(value, codePage_.leadBytes())) {
-        const bool ruleBroken = problem->fault != DirectoryFault::TooLong && problem->fault != DirectoryFault::HoldsNul;
-        report(column + problem->offset, Severity::Error, CheckRule::Directory, "FILE",
-               (ruleBroken ? "invalid install directory: " : "") + problem->description);
-    }
-}
-
-void ResponseChecker::checkComp(std::string_view value, std::size_t column)
-{
-    if (!compSeen_) {
-        compSeen_ = true;
-        std::string all;
-        for (std::size_t row = 0; ProductCatalog[row].longNameId != 0; ++row) {
-            const std::string name = CatalogText(ProductCatalog[row].shortNameId);
-            if (value == name)
-                edition_ = row;
-            all += (all.empty() ? "" : ", ") + name;
+    const HeaderReading reading = header_.read(word, line.value, line.number);
+    const std::string keyword(line.keyword);
+    const std::size_t column = line.valueColumn;
+    const std::string_view value = TrimTrailingSpaces(line.value);
+    using Outcome = HeaderReading::Outcome;
+    switch (reading.outcome) {
+    case Outcome::Taken:
+        if (word != HeaderWord::File)
+            return;
+        if (const std::optional<DirectoryProblem> problem = FindDirectoryProblem(line.value, codePage_.leadBytes())) {
+            const bool ruleBroken = problem->fault != DirectoryFault::TooLong && problem->fault != DirectoryFault::HoldsNul;
+            report(place, column + problem->offset, CheckRule::Directory, keyword, (ruleBroken ? "invalid install directory: " : "") + problem->description);
         }
-        if (!edition_)
-            report(column, Severity::Error, CheckRule::UnknownEdition, "COMP", "the first COMP names the edition, and " + quoted(value) + " is none of " + all);
+        return;
+    case Outcome::Repeated:
+        if (word == HeaderWord::Comp) {
+            // The same component twice asks for nothing more than once does.
+            report(place, column, CheckRule::Repeated, keyword,
+                   "the component " + quoted(value) + " is listed again (first on line " + std::to_string(reading.firstLine) + ")",
+                   Severity::Warning);
+            return;
+        }
+        report(place, 1, CheckRule::Repeated, keyword, keyword + " is given again (first on line " + std::to_string(reading.firstLine) + ")");
+        return;
+    case Outcome::UnknownEdition:
+        report(place, column, CheckRule::UnknownEdition, keyword,
+               "the first COMP names the edition, and " + quoted(value) + " is none of " + Joined(EditionShortNames(~0u)));
+        return;
+    case Outcome::UnknownComponent: {
+        const ProductEntry& edition = ProductCatalog[*header_.edition()];
+        report(place, column, CheckRule::UnknownComponent, keyword,
+               quoted(value) + " is not a component of " + CatalogText(edition.shortNameId) + "; its components are " +
+                   Joined(ComponentNames(edition.componentMask)));
         return;
     }
-    if (!edition_)
+    case Outcome::NoEdition:
         return;
-    const ProductEntry& edition = ProductCatalog[*edition_];
-    for (std::size_t row = 0; ComponentCatalog[row].componentBit != 0; ++row) {
-        const ComponentEntry& component = ComponentCatalog[row];
-        if (value != CatalogText(component.nameId) || (component.componentBit & edition.componentMask) == 0)
-            continue;
-        if (componentLines_[row] != 0)
-            report(column, Severity::Warning, CheckRule::Repeated, "COMP",
-                   "the component " + quoted(value) + " is listed again (first on line " + std::to_string(componentLines_[row]) + ")");
-        else
-            componentLines_[row] = lineNumber_;
+    case Outcome::WrongWord: {
+        const HeaderWordEntry& entry = HeaderWordOf(word);
+        report(place, column, CheckRule::OptionValue, keyword,
+               keyword + " is " + entry.yes + " or " + entry.no + ", not " + quoted(value));
         return;
     }
-    report(column, Severity::Error, CheckRule::UnknownComponent, "COMP",
-           quoted(value) + " is not a component of " + CatalogText(edition.shortNameId) + "; its components are " +
-               Joined(ComponentNames(edition.componentMask)));
+    }
 }
 
-void ResponseChecker::checkOption(std::size_t option, std::string_view value, std::size_t column)
+void ResponseChecker::checkKeyword(const ResponseLine& line, const Place& place)
 {
-    const std::string keyword(kOptions[option]);
-    if (optionLines_[option] != 0) {
-        report(1, Severity::Error, CheckRule::Repeated, keyword, keyword + " is given again (first on line " + std::to_string(optionLines_[option]) + ")");
-        return;
-    }
-    optionLines_[option] = lineNumber_;
-    if (value != kOptionWords[option][0] && value != kOptionWords[option][1])
-        report(column, Severity::Error, CheckRule::OptionValue, keyword,
-               keyword + " is " + std::string(kOptionWords[option][0]) + " or " + std::string(kOptionWords[option][1]) + ", not " + quoted(value));
-}
-
-void ResponseChecker::checkKeyword(std::string_view keyword, std::string_view value, std::size_t valueColumn)
-{
+    const std::string_view keyword = line.keyword;
+    const std::string_view value = TrimTrailingSpaces(line.value);
     std::size_t row = 0;
     while (KeywordCatalog[row].name != nullptr && keyword != KeywordCatalog[row].name)
         ++row;
@@ -310,91 +201,76 @@ void ResponseChecker::checkKeyword(std::string_view keyword, std::string_view va
         std::string message = "unknown keyword " + quoted(keyword);
         if (const std::optional<std::string> near = NearestName(keyword, AssignableNames()))
             message += "; did you mean \"" + *near + "\"?";
-        report(1, Severity::Error, CheckRule::UnknownKeyword, keyword, message);
+        report(place, 1, CheckRule::UnknownKeyword, keyword, message);
         return;
     }
     if (keywordLines_[row] != 0) {
-        report(1, Severity::Error, CheckRule::Repeated, keyword, std::string(entry.name) + " is given again (first on line " + std::to_string(keywordLines_[row]) + ")");
+        report(place, 1, CheckRule::Repeated, keyword, std::string(entry.name) + " is given again (first on line " + std::to_string(keywordLines_[row]) + ")");
         return;
     }
-    keywordLines_[row] = lineNumber_;
+    keywordLines_[row] = line.number;
     const bool measuredByMaxAgents = IsMeasuredByMaxAgents(entry);
-    keywordUses_.push_back({lineNumber_, valueColumn, row, measuredByMaxAgents ? std::string(value) : std::string(), excepted_,
-                            std::string(source_)});
+    keywordUses_.push_back({line.number, line.valueColumn, row, measuredByMaxAgents ? std::string(value) : std::string(), place.excepted,
+                            std::string(place.source)});
     if (readableByOthers_ && IsSecretKeyword(entry) && !value.empty())
-        report(1, Severity::Warning, CheckRule::SecretReadable, keyword,
+        report(place, 1, CheckRule::SecretReadable, keyword,
                std::string(entry.name) + " holds a secret, and group or others may read the file; make it its owner's alone: chmod 600");
     if (std::strcmp(entry.name, "MAXAGENTS") == 0 && IsValueInRange(entry, value, {LargestMaxAgents()}))
         maxAgents_ = *ParseInteger(value);
     // A secret stays out of reports, which end up in build logs.
     if (!measuredByMaxAgents && !IsValueInRange(entry, value, {LargestMaxAgents()}))
-        report(valueColumn, Severity::Error, CheckRule::ValueRange, keyword,
+        report(place, line.valueColumn, CheckRule::ValueRange, keyword,
                "the value " + (IsSecretKeyword(entry) ? '"' + std::string(kHiddenValue) + '"' : quoted(value)) + " of " + entry.name +
                    " is out of its range " + RangeOf(entry));
 }
 
 void ResponseChecker::finishHeader()
 {
-    lineNumber_ = 1;
-    if (!compSeen_)
-        report(1, Severity::Error, CheckRule::NoEdition, "COMP", "no COMP line names the edition");
-    if (firstLineEdition_ && edition_ && *firstLineEdition_ != CatalogText(ProductCatalog[*edition_].longNameId))
-        report(1, Severity::Warning, CheckRule::TitleEdition, "", "the first line names " + *firstLineEdition_ + ", but COMP names " +
-                                             CatalogText(ProductCatalog[*edition_].shortNameId));
-    for (std::size_t option = 0; option < std::size(kOptions); ++option) {
-        if (optionLines_[option] == 0)
-            report(1, Severity::Warning, CheckRule::MissingOption, kOptions[option], "no " + std::string(kOptions[option]) + " line");
+    const Place first{1, kNoExceptions, {}};
+    if (!header_.compSeen())
+        report(first, 1, CheckRule::NoEdition, "COMP", "no COMP line names the edition");
+    const std::optional<ULONG> edition = header_.edition();
+    if (firstLineEdition_ && edition && *firstLineEdition_ != EditionLongName(*edition))
+        report(first, 1, CheckRule::TitleEdition, "", "the first line names " + *firstLineEdition_ + ", but COMP names " + EditionShortName(*edition));
+    for (const HeaderWordEntry& word : kHeaderWords) {
+        if (IsOption(word.word) && header_.optionLine(word.word) == 0)
+            report(first, 1, CheckRule::MissingOption, word.name, "no " + std::string(word.name) + " line");
     }
 }
 
 void ResponseChecker::finishKeywords()
 {
     const std::int64_t maxAgents = maxAgents_.value_or(LargestMaxAgents());
+    const std::optional<ULONG> edition = header_.edition();
     for (const KeywordUse& use : keywordUses_) {
         const KeywordEntry& entry = KeywordCatalog[use.entry];
-        lineNumber_ = use.line;
-        excepted_ = use.excepted;
-        source_ = use.source;
-        if (edition_ && !AppliesToEdition(entry, ProductCatalog[*edition_].keywordBit)) {
-            report(1, Severity::Error, CheckRule::WrongEdition, entry.name,
-                   std::string(entry.name) + " does not apply to " + CatalogText(ProductCatalog[*edition_].shortNameId) +
-                       "; it applies to " + Joined(EditionShortNames(entry.editionMask)));
+        const Place place{use.line, use.excepted, use.source};
+        if (edition && !AppliesToEdition(entry, ProductCatalog[*edition].keywordBit)) {
+            report(place, 1, CheckRule::WrongEdition, entry.name,
+                   std::string(entry.name) + " does not apply to " + EditionShortName(*edition) + "; it applies to " +
+                       Joined(EditionShortNames(entry.editionMask)));
         }
         if (IsMeasuredByMaxAgents(entry) && !IsValueInRange(entry, use.value, {maxAgents})) {
             std::string message = "the value " + quoted(use.value) + " of " + entry.name + " is out of its range " + RangeOf(entry);
             message += maxAgents_ ? " (MAXAGENTS is " + std::to_string(maxAgents) + ")" : " (MAXAGENTS at most " + std::to_string(maxAgents) + ")";
-            report(use.column, Severity::Error, CheckRule::ValueRange, entry.name, message);
+            report(place, use.column, CheckRule::ValueRange, entry.name, message);
         }
     }
-    excepted_.clear();
-    source_ = {};
 }
 
 std::vector<Diagnostic> ResponseChecker::finish()
 {
-    if (stopped_)
+    reader_.finish();
+    if (stopped_) {
+        diagnostics_.push_back({diagnostics_.back().line, 1, Severity::Error, CheckRule::TooManyProblems, "", whenStopped_, ""});
         return std::move(diagnostics_);
-    if (pendingCarriageReturn_) {
-        pendingCarriageReturn_ = false;
-        if (!overlong_)
-            line_.push_back('\r');
     }
-    if (!line_.empty() || overlong_) {
-        report(line_.size() + 1, Severity::Warning, CheckRule::LineEnd, "", "the last line has no line end");
-        endLine(false);
-    }
-    const std::size_t lines = lineNumber_;
-    if (firstBareLineFeed_) {
-        lineNumber_ = *firstBareLineFeed_;
-        report(1, Severity::Warning, CheckRule::LineEnd, "", "the line ends with LF alone; a response file ends its lines with CR LF");
-    }
-    if (!pending_.comments.empty() && honourExceptions_) {
-        lineNumber_ = pending_.firstLine;
-        report(1, Severity::Warning, CheckRule::BadIgnore, "", "the exception is followed by no assignment line to apply to");
-    }
+    if (firstBareLineFeed_)
+        report({*firstBareLineFeed_, kNoExceptions, {}}, 1, CheckRule::LineEnd, "", "the line ends with LF alone; a response file ends its lines with CR LF");
+    if (pendingFirstLine_ != 0 && honourExceptions_)
+        report({pendingFirstLine_, kNoExceptions, {}}, 1, CheckRule::BadIgnore, "", "the exception is followed by no assignment line to apply to");
     finishHeader();
     finishKeywords();
-    lineNumber_ = lines;
     std::stable_sort(diagnostics_.begin(), diagnostics_.end(), [](const Diagnostic& a, const Diagnostic& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });

@@ -1,5 +1,6 @@
 #include "core/choice/response_choice.h"
 
+#include "core/catalog/header_words.h"
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/product_catalog.h"
 #include "core/resources/qv7resp.h"
@@ -7,53 +8,93 @@
 
 namespace {
 
-// The comment lines the choice carries for the assignment of `keyword` to `value`.
-bool WriteExceptions(const ResponseChoice& choice, FILE* stream, PCSZ keyword, PCSZ value)
-{
-    if (choice.exceptions == nullptr)
-        return true;
-    const auto found = choice.exceptions->find(ExceptionKey(keyword, value));
-    if (found == choice.exceptions->end())
-        return true;
-    for (const std::string& line : found->second) {
-        if (std::fprintf(stream, "%s\r\n", line.c_str()) < 0)
-            return false;
+// Writes the kept comments before the line of one assignment, and remembers that the
+// assignment has its line.
+class CommentWriter {
+public:
+    CommentWriter(const ResponseChoice& choice, FILE* stream) : comments_(choice.comments), stream_(stream) {}
+
+    // The comments before the assignment of `keyword` to `value`; with `assigned` false, before
+    // the keyword's range line, without the exception comments.
+    bool before(PCSZ keyword, PCSZ value, bool assigned = true)
+    {
+        if (comments_ == nullptr)
+            return true;
+        const std::string key = AssignmentKey(keyword, value);
+        written_.insert(key);
+        const auto found = comments_->before.find(key);
+        return found == comments_->before.end() || write(found->second, assigned);
     }
-    return true;
+
+    // The comments of assignments the file no longer has, then those after the last one.
+    bool atEnd()
+    {
+        if (comments_ == nullptr)
+            return true;
+        for (const auto& [key, lines] : comments_->before) {
+            if (!written_.contains(key) && !write(lines, false))
+                return false;
+        }
+        return write(comments_->atEnd, true);
+    }
+
+private:
+    bool write(const std::vector<KeptComment>& lines, bool exceptionsToo)
+    {
+        for (const KeptComment& line : lines) {
+            if ((exceptionsToo || !line.exception) && std::fprintf(stream_, "%s\r\n", line.text.c_str()) < 0)
+                return false;
+        }
+        return true;
+    }
+
+    const KeptComments* comments_;
+    FILE* stream_;
+    std::set<std::string> written_;
+};
+
+PCSZ NameOf(HeaderWord word)
+{
+    return HeaderWordOf(word).name;
 }
 
-bool WriteAssignment(const ResponseChoice& choice, FILE* stream, PCSZ keyword, PCSZ value)
+PCSZ WordOf(HeaderWord option, BOOL on)
 {
-    return WriteExceptions(choice, stream, keyword, value) && std::fprintf(stream, "%-18s= %s\r\n", keyword, value) >= 0;
+    return on ? HeaderWordOf(option).yes : HeaderWordOf(option).no;
+}
+
+bool WriteAssignment(CommentWriter& comments, FILE* stream, PCSZ keyword, PCSZ value)
+{
+    return comments.before(keyword, value) && std::fprintf(stream, "%-18s= %s\r\n", keyword, value) >= 0;
 }
 
 // The header, up to the empty line that closes it.
-bool WriteHeader(const ResponseChoice& choice, FILE* stream)
+bool WriteHeader(const ResponseChoice& choice, CommentWriter& comments, FILE* stream)
 {
     const ProductEntry& edition = ProductCatalog[choice.edition];
     if (std::fprintf(stream, "* %s\r\n\r\n", StringText(edition.longNameId).c_str()) < 0)
         return false;
-    if (choice.hasDirectory && !WriteAssignment(choice, stream, "FILE", choice.directory))
+    if (choice.hasDirectory && !WriteAssignment(comments, stream, NameOf(HeaderWord::File), choice.directory))
         return false;
 
-    if (!WriteAssignment(choice, stream, "COMP", StringText(edition.shortNameId).c_str()))
+    if (!WriteAssignment(comments, stream, NameOf(HeaderWord::Comp), StringText(edition.shortNameId).c_str()))
         return false;
     for (const ComponentEntry* component = ComponentCatalog; component->componentBit != 0; ++component) {
         if ((component->componentBit & choice.components) == 0)
             continue;
-        if (!WriteAssignment(choice, stream, "COMP", StringText(component->nameId).c_str()))
+        if (!WriteAssignment(comments, stream, NameOf(HeaderWord::Comp), StringText(component->nameId).c_str()))
             return false;
     }
 
-    return WriteAssignment(choice, stream, "OVERWRITE", "YES") &&
-           WriteAssignment(choice, stream, "CFGUPDATE", choice.cfgUpdate ? "AUTO" : "MANUAL") &&
-           WriteExceptions(choice, stream, "SAVEBACKUP", "") &&
-           std::fprintf(stream, "%-18s= %s\r\n\r\n", "SAVEBACKUP", choice.saveBackup ? "YES" : "NO") >= 0;
+    return WriteAssignment(comments, stream, NameOf(HeaderWord::Overwrite), WordOf(HeaderWord::Overwrite, TRUE)) &&
+           WriteAssignment(comments, stream, NameOf(HeaderWord::CfgUpdate), WordOf(HeaderWord::CfgUpdate, choice.cfgUpdate)) &&
+           comments.before(NameOf(HeaderWord::SaveBackup), "") &&
+           std::fprintf(stream, "%-18s= %s\r\n\r\n", NameOf(HeaderWord::SaveBackup), WordOf(HeaderWord::SaveBackup, choice.saveBackup)) >= 0;
 }
 
 // One line per keyword of the edition, in catalogue order: its comment with the valid range, or,
 // with a value, an assignment whose '=' stands in the comments' column.
-bool WriteKeywordSection(const ResponseChoice& choice, FILE* stream)
+bool WriteKeywordSection(const ResponseChoice& choice, CommentWriter& comments, FILE* stream)
 {
     const ProductEntry& edition = ProductCatalog[choice.edition];
     const std::string orWord = StringText(IDS_OR, kOrWordSize);
@@ -64,12 +105,12 @@ bool WriteKeywordSection(const ResponseChoice& choice, FILE* stream)
             continue;
         const PCSZ value = choice.keywordValues != nullptr ? choice.keywordValues[row] : nullptr;
         if (value != nullptr) {
-            if (!WriteExceptions(choice, stream, entry.name, value) || std::fprintf(stream, "%-19s= %s\r\n", entry.name, value) < 0)
+            if (!comments.before(entry.name, value) || std::fprintf(stream, "%-19s= %s\r\n", entry.name, value) < 0)
                 return false;
             continue;
         }
         RangeText(entry, orWord.c_str(), range, sizeof range);
-        if (std::fprintf(stream, "*%-18s= %s", entry.name, range) < 0)
+        if (!comments.before(entry.name, "", false) || std::fprintf(stream, "*%-18s= %s", entry.name, range) < 0)
             return false;
     }
     return true;
@@ -77,18 +118,19 @@ bool WriteKeywordSection(const ResponseChoice& choice, FILE* stream)
 
 }  // namespace
 
-std::string ExceptionKey(std::string_view keyword, std::string_view value)
+std::string AssignmentKey(std::string_view keyword, std::string_view value)
 {
     std::string key(keyword);
-    if (keyword == "COMP")
+    if (keyword == HeaderWordOf(HeaderWord::Comp).name)
         key.append(" ").append(value);
     return key;
 }
 
 bool WriteResponseChoice(const ResponseChoice& choice, FILE* stream)
 {
+    CommentWriter comments(choice, stream);
     // A full disk or a file-size limit often shows only when the buffered bytes are flushed, so
     // the flush belongs to the write: without it a lost file could pass for a saved one.
-    return WriteHeader(choice, stream) && WriteKeywordSection(choice, stream) && std::fflush(stream) == 0 &&
-           !std::ferror(stream);
+    return WriteHeader(choice, comments, stream) && WriteKeywordSection(choice, comments, stream) && comments.atEnd() &&
+           std::fflush(stream) == 0 && !std::ferror(stream);
 }

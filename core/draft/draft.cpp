@@ -2,9 +2,11 @@
 
 #include "core/base/text.h"
 #include "core/catalog/catalog_names.h"
+#include "core/catalog/header_words.h"
 #include "core/catalog/keyword_catalog.h"
+#include "core/catalog/product_catalog.h"
 #include "core/catalog/value_rules.h"
-#include "core/check/exception_comment.h"
+#include "core/read/exception_comment.h"
 #include "core/rules/text_rules.h"
 
 #include <algorithm>
@@ -26,63 +28,19 @@ std::int64_t MaxAgentsOf(const Draft& draft)
 
 namespace {
 
-// Takes one assignment of a file the checker has passed into the draft, with the exception
-// comments before it.
-void TakeAssignment(Draft& draft, std::size_t line, std::string_view keyword, std::string_view value,
-                    const std::vector<std::string>& exceptions)
+// Whether the writer writes the comment `line` again from a draft: the title that names an
+// edition, or a keyword's range where it has no value. (Exception comments are kept.)
+bool IsWrittenAgain(const ResponseLine& line)
 {
-    if (!exceptions.empty())
-        draft.exceptions[ExceptionKey(keyword, TrimTrailingSpaces(value))] = exceptions;
-    // What the writer has no place for is listed, never dropped or changed without a word: an
-    // exception in the file can have let it pass the check. A repeated assignment is listed too,
-    // and the first one kept, as the checker names the second one at fault.
-    const auto unkept = [&] { draft.unkept.push_back({line, std::string(keyword), std::string(TrimTrailingSpaces(value))}); };
-    if (keyword == "FILE") {
-        if (draft.directory)
-            unkept();
-        else
-            draft.directory = std::string(value);  // as written, trailing spaces and all
-        return;
-    }
-    value = TrimTrailingSpaces(value);
-    const std::string text(value);
-    if (keyword == "COMP") {
-        if (!draft.compSeen) {
-            draft.compSeen = true;
-            draft.edition = FindEdition(text);
-            if (!draft.edition)
-                unkept();
-        } else if (!draft.edition) {
-            unkept();
-        } else if (const std::optional<ULONG> component = FindComponent(text, *draft.edition)) {
-            draft.components |= *component;
-        } else {
-            unkept();
+    if (line.kind != LineKind::Comment)
+        return false;
+    const std::string_view text = TrimSpaces(line.text.substr(1));
+    if (line.number == 1) {
+        for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row) {
+            if (text == EditionLongName(row))
+                return true;
         }
-    } else if (keyword == "CFGUPDATE" && (value == "AUTO" || value == "MANUAL")) {
-        draft.cfgUpdate = value == "AUTO";
-    } else if (keyword == "SAVEBACKUP" && (value == "YES" || value == "NO")) {
-        draft.saveBackup = value == "YES";
-    } else if (keyword == "OVERWRITE" && value == "YES") {
-        // The only value the writer writes.
-    } else if (const std::optional<std::size_t> row = FindKeyword(std::string(keyword)); row && !draft.values.contains(*row)) {
-        draft.values[*row] = text;
-        draft.valueLines[*row] = line;
-    } else {
-        unkept();
     }
-}
-
-// Whether the writer writes the comment `line` (number `number`) again from a draft: the title
-// that names the edition, a keyword's range where it has no value, or a comment that says nothing.
-// (An exception comment is written again with the assignment it stands before.)
-bool IsWrittenAgain(std::string_view line, std::size_t number)
-{
-    const std::string_view text = TrimSpaces(line.substr(1));
-    if (text.empty())
-        return true;
-    if (number == 1 && FindEdition(std::string(text)))
-        return true;
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos)
         return false;
@@ -94,9 +52,9 @@ bool IsWrittenAgain(std::string_view line, std::size_t number)
     return TrimSpaces(text.substr(equals + 1)) == range;
 }
 
-// A comment as it may be shown: whatever follows a password's name, in any case and after any
-// separator, is hidden, as a password is in every other line shown.
-std::string ShownComment(std::string_view line)
+}  // namespace
+
+std::string ShownLine(std::string_view line)
 {
     std::string upper(line);
     std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
@@ -113,15 +71,17 @@ std::string ShownComment(std::string_view line)
     return std::string(line);
 }
 
-}  // namespace
-
 bool Silences(const Draft& draft, std::string_view keyword, CheckRule rule)
 {
-    const auto found = draft.exceptions.find(ExceptionKey(keyword, ""));
-    if (found == draft.exceptions.end())
+    const auto found = draft.comments.before.find(AssignmentKey(keyword, ""));
+    if (found == draft.comments.before.end())
         return false;
-    const std::vector<CheckRule> rules = RulesSilencedBy(found->second);
-    return std::find(rules.begin(), rules.end(), rule) != rules.end();
+    for (const KeptComment& comment : found->second) {
+        const std::optional<ExceptionComment> exception = comment.exception ? ReadExceptionComment(comment.text) : std::nullopt;
+        if (exception && exception->silences(rule))
+            return true;
+    }
+    return false;
 }
 
 bool WriteDraft(const Draft& draft, std::FILE* stream, bool hideSecrets)
@@ -143,7 +103,7 @@ bool WriteDraft(const Draft& draft, std::FILE* stream, bool hideSecrets)
     choice.cfgUpdate = draft.cfgUpdate ? TRUE : FALSE;
     choice.saveBackup = draft.saveBackup ? TRUE : FALSE;
     choice.keywordValues = values.data();
-    choice.exceptions = &draft.exceptions;
+    choice.comments = &draft.comments;
     return WriteResponseChoice(choice, stream);
 }
 
@@ -170,48 +130,136 @@ Draft DefaultDraft()
     return draft;
 }
 
-std::string UnkeptLine::text() const
+DraftReader::DraftReader(ULONG codePage, std::size_t problemLimit)
+    : checker_(codePage), reader_(checker_.codePage(), [this](const ResponseLine& line) { return take(line); })
 {
-    return keyword + " = " + (IsSecretKeywordName(keyword) && !value.empty() ? std::string(kHiddenValue) : value);
+    checker_.setProblemLimit(problemLimit, "too many problems: the file was not read to its end");
 }
 
-DraftReader::DraftReader(ULONG codePage, std::size_t problemLimit)
-    : checker_(codePage, [this](std::string_view keyword, std::string_view value, const std::vector<std::string>& exceptions) {
-          TakeAssignment(draft_, checker_.lineNumber(), keyword, value, exceptions);
-          unappliedExceptions_.clear();
-      })
+bool DraftReader::take(const ResponseLine& line)
 {
-    // A file with this many problems is refused whatever the rest holds; reading on would only
-    // keep more of them.
-    checker_.setProblemLimit(problemLimit);
-    // An editor shows the lines it cannot take.
-    checker_.setKeepSourceLines(true);
-    checker_.setCommentListener([this](std::string_view line) {
-        if (ReadExceptionComment(line))
-            unappliedExceptions_.push_back({checker_.lineNumber(), ShownComment(line)});
-        else if (!IsWrittenAgain(line, checker_.lineNumber()))
-            draft_.comments.push_back({checker_.lineNumber(), ShownComment(line)});
-    });
+    const std::span<const Diagnostic> problems = checker_.check(line);
+    switch (line.kind) {
+    case LineKind::Blank:
+        break;
+    case LineKind::Comment:
+    case LineKind::ExceptionComment:
+        if (!IsWrittenAgain(line))
+            comments_.push_back({std::string(line.text), line.kind == LineKind::ExceptionComment});
+        break;
+    case LineKind::Malformed:
+        unplace(line, problems, line.fault.message);
+        break;
+    case LineKind::Assignment:
+        takeAssignment(line, problems);
+        break;
+    }
+    return !checker_.stopped();
+}
+
+void DraftReader::takeAssignment(const ResponseLine& line, std::span<const Diagnostic> problems)
+{
+    if (const std::optional<HeaderWord> word = HeaderWordNamed(line.keyword))
+        return takeHeaderWord(*word, line, problems);
+    const std::string keyword(line.keyword);
+    const std::optional<std::size_t> row = FindKeyword(keyword);
+    if (!row)
+        return unplace(line, problems, "unknown keyword");
+    // A keyword given again is listed, and the first value kept, as the checker names the second
+    // one at fault.
+    if (draft_.values.contains(*row))
+        return unplace(line, problems, keyword + " is given again");
+    draft_.values[*row] = std::string(TrimTrailingSpaces(line.value));
+    place(line, AssignmentKey(keyword, ""));
+}
+
+void DraftReader::takeHeaderWord(HeaderWord word, const ResponseLine& line, std::span<const Diagnostic> problems)
+{
+    const HeaderReading reading = header_.read(word, line.value, line.number);
+    const std::string keyword(line.keyword);
+    const std::string_view value = TrimTrailingSpaces(line.value);
+    using Outcome = HeaderReading::Outcome;
+    switch (reading.outcome) {
+    case Outcome::Taken: break;
+    case Outcome::Repeated: return unplace(line, problems, keyword + " is given again (first on line " + std::to_string(reading.firstLine) + ")");
+    case Outcome::UnknownEdition: return unplace(line, problems, "the first COMP names no edition");
+    case Outcome::UnknownComponent: return unplace(line, problems, "names no component of " + EditionShortName(*header_.edition()));
+    case Outcome::NoEdition: return unplace(line, problems, "the first COMP names no edition, so no component is known");
+    case Outcome::WrongWord:
+        return unplace(line, problems, keyword + " is " + HeaderWordOf(word).yes + " or " + HeaderWordOf(word).no);
+    }
+    switch (word) {
+    case HeaderWord::File:
+        draft_.directory = std::string(line.value);  // as written, trailing spaces and all
+        break;
+    case HeaderWord::Comp:
+        if (reading.componentBit != 0)
+            draft_.components |= reading.componentBit;
+        else
+            draft_.edition = header_.edition();
+        break;
+    case HeaderWord::Overwrite:
+        // The only word the writer writes.
+        if (!*header_.option(word))
+            return unplace(line, problems, "the file written always says OVERWRITE = YES");
+        break;
+    case HeaderWord::CfgUpdate:
+        draft_.cfgUpdate = *header_.option(word);
+        break;
+    case HeaderWord::SaveBackup:
+        draft_.saveBackup = *header_.option(word);
+        break;
+    }
+    place(line, AssignmentKey(keyword, value));
+}
+
+// The comments read since the last assignment stand before this one, and are written before it.
+void DraftReader::place(const ResponseLine& line, const std::string& key)
+{
+    draft_.placedLines[line.number] = key;
+    if (comments_.empty())
+        return;
+    std::vector<KeptComment>& before = draft_.comments.before[key];
+    before.insert(before.end(), std::make_move_iterator(comments_.begin()), std::make_move_iterator(comments_.end()));
+    comments_.clear();
+}
+
+// A line without a place, listed with why: the checker's word for it where it has one.
+void DraftReader::unplace(const ResponseLine& line, std::span<const Diagnostic> problems, std::string why)
+{
+    const auto said = std::find_if(problems.begin(), problems.end(), [](const Diagnostic& d) { return d.rule != CheckRule::LineEnd; });
+    const bool excepted = std::any_of(comments_.begin(), comments_.end(), [](const KeptComment& c) { return c.exception; });
+    UnplacedLine unplaced;
+    unplaced.line = line.number;
+    unplaced.why = said != problems.end() ? said->message : excepted ? "an exception let it pass the check" : std::move(why);
+    if (line.kind == LineKind::Assignment) {
+        unplaced.header = HeaderWordNamed(line.keyword);
+        unplaced.keyword = std::string(line.keyword);
+        unplaced.value = std::string(TrimTrailingSpaces(line.value));
+        const bool hidden = IsSecretKeywordName(line.keyword) && !unplaced.value.empty();
+        unplaced.text = unplaced.keyword + " = " + (hidden ? std::string(kHiddenValue) : unplaced.value);
+    } else {
+        unplaced.text = ShownLine(line.text);
+    }
+    // The comments before it stay with it; a comment that is no line itself passes them on.
+    if (line.standsForAssignment) {
+        unplaced.comments = std::move(comments_);
+        comments_.clear();
+    }
+    unplaced_.push_back(std::move(unplaced));
 }
 
 ReadBack DraftReader::finish()
 {
+    reader_.finish();
     ReadBack read;
     read.problems = checker_.finish();
-    // Exception comments after the last assignment apply to none, and are not written again.
-    draft_.comments.insert(draft_.comments.end(), unappliedExceptions_.begin(), unappliedExceptions_.end());
-    std::stable_sort(draft_.comments.begin(), draft_.comments.end(), [](const UnkeptComment& a, const UnkeptComment& b) { return a.line < b.line; });
-    // A file not read to its end would lose what follows, warnings or not.
-    if (checker_.stopped()) {
-        read.problems.push_back({read.problems.empty() ? 1 : read.problems.back().line, 1, Severity::Error, CheckRule::TooManyProblems, "",
-                                 "too many problems: the file was not read to its end", ""});
-        read.draft = std::move(draft_);
-        return read;
-    }
-    read.usable = true;
-    for (const Diagnostic& d : read.problems)
-        read.usable = read.usable && d.severity != Severity::Error;
+    read.complete = !checker_.stopped();
+    read.usable = read.complete && std::none_of(read.problems.begin(), read.problems.end(),
+                                                [](const Diagnostic& d) { return d.severity == Severity::Error; });
+    draft_.comments.atEnd = std::move(comments_);
     read.draft = std::move(draft_);
+    read.unplaced = std::move(unplaced_);
     return read;
 }
 

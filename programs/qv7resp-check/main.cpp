@@ -170,7 +170,8 @@ CheckedFile CheckFile(const std::string& name, const Options& options, bool keep
         return checked;
     }
     ResponseChecker checker(options.codePage);
-    checker.setProblemLimit(options.problemLimit);
+    checker.setProblemLimit(options.problemLimit, "too many problems: the check stopped after " + std::to_string(options.problemLimit) +
+                                                      " (--max-problems=N sets the limit, 0 lifts it)");
     checker.setKeepSourceLines(keepSourceLines);
     checker.setHonourExceptions(options.honourExceptions);
     struct stat status {};
@@ -187,12 +188,6 @@ CheckedFile CheckFile(const std::string& name, const Options& options, bool keep
         return checked;
     }
     checked.diagnostics = checker.finish();
-    if (checker.stopped()) {
-        checked.diagnostics.push_back({checked.diagnostics.back().line, 1, Severity::Error, CheckRule::TooManyProblems, "",
-                                       "too many problems: the check stopped after " + std::to_string(options.problemLimit) +
-                                           " (--max-problems=N sets the limit, 0 lifts it)",
-                                       ""});
-    }
     return checked;
 }
 

@@ -38,6 +38,10 @@ constexpr ToolName kTool = {"qv7resp-make", "1.0"};
 
 enum ExitStatus { kDone = 0, kRefused = 1, kUsage = 2 };
 
+// An earlier file with this many problems is refused whatever the rest holds; reading on would
+// only keep more of them.
+constexpr std::size_t kProblemLimit = 100;
+
 struct Options {
     std::optional<std::string> edition;
     std::vector<std::string> components;
@@ -262,7 +266,7 @@ std::optional<ReadBack> ReadEarlierFile(const std::string& path, const CodePageT
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     int error = fd < 0 ? errno : 0;
-    DraftReader reader(codePage.codePage());
+    DraftReader reader(codePage.codePage(), kProblemLimit);
     if (fd >= 0) {
         error = ReadInPieces(fd, [&](const char* bytes, std::size_t size) { return reader.feed(bytes, size); });
         close(fd);
@@ -437,10 +441,10 @@ int main(int argc, char** argv)
         }
         if (!read.usable)
             return kRefused;
-        for (const UnkeptLine& line : read.draft.unkept)
-            ReportError(kTool, *o.from + ":" + std::to_string(line.line) + ": '" + CodePageToLocale(line.text(), codePage) +
-                                   "' has no place in the file written (an exception let it pass the check); remove the line");
-        if (!read.draft.unkept.empty())
+        for (const UnplacedLine& line : read.unplaced)
+            ReportError(kTool, *o.from + ":" + std::to_string(line.line) + ": '" + CodePageToLocale(line.text, codePage) +
+                                   "' has no place in the file written (" + line.why + "); remove the line");
+        if (!read.unplaced.empty())
             return kRefused;
         draft = std::move(read.draft);
     }

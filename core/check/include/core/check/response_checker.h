@@ -3,18 +3,18 @@
 
 #include "core/base/code_page_text.h"
 #include "core/base/types.h"
-#include "core/check/check_rules.h"
-#include "core/check/exception_comment.h"
+#include "core/read/check_rules.h"
+#include "core/read/response_header.h"
+#include "core/read/response_line.h"
+#include "core/read/response_reader.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <string_view>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
-
-enum class Severity { Warning, Error };
 
 struct Diagnostic {
     std::size_t line;     // from 1
@@ -27,30 +27,20 @@ struct Diagnostic {
                           // the problem lies within one
 };
 
-
-// The longest line a response file may have, line end not counted.
-inline constexpr std::size_t kLongestLine = 4096;
-
-// Takes a file's bytes in pieces of any size, as they are read, and answers every problem in
-// line and column order once the file has ended. Holds one line at a time, never the file.
+// Takes a file's lines in order, typed by the reader, and answers every problem in line and
+// column order once the file has ended. Keeps what the checks at the end need, never the file.
 // Works in `codePage` alone: checkers in different code pages live side by side.
 class ResponseChecker {
 public:
-    // Hears every line of the form KEYWORD = VALUE as it is read: the keyword, the value as
-    // written (trailing spaces included), and the exception comments that stand before it.
-    using AssignmentListener =
-        std::function<void(std::string_view keyword, std::string_view value, const std::vector<std::string>& exceptions)>;
-
-    explicit ResponseChecker(ULONG codePage, AssignmentListener listener = {});
-
-    // Hears every comment line as it is read, '*' and all.
-    using CommentListener = std::function<void(std::string_view line)>;
-    void setCommentListener(CommentListener listener) { commentListener_ = std::move(listener); }
+    explicit ResponseChecker(ULONG codePage);
+    ResponseChecker(const ResponseChecker&) = delete;
+    ResponseChecker& operator=(const ResponseChecker&) = delete;
 
     // Stops the check once `limit` problems are found (0: never), as compilers stop after a limit
-    // of errors, so that what is kept never grows with the file: later bytes are ignored, and
-    // finish() answers those problems without the checks that need the whole file.
-    void setProblemLimit(std::size_t limit) { problemLimit_ = limit; }
+    // of errors, so that what is kept never grows with the file: later lines are ignored, and
+    // finish() answers those problems, then one of too-many-problems with the message
+    // `whenStopped`, without the checks that need the whole file.
+    void setProblemLimit(std::size_t limit, std::string whenStopped);
     bool stopped() const { return stopped_; }
 
     // Keeps in each problem the line it lies in, for output that shows it.
@@ -64,71 +54,62 @@ public:
     // be in.
     void setReadableByOthers(bool readable) { readableByOthers_ = readable; }
 
-    void feed(const char* bytes, std::size_t size);
+    // The file's bytes, in pieces of any size, read through a reader of the checker's own.
+    void feed(const char* bytes, std::size_t size) { reader_.feed(bytes, size); }
+    // Or its lines, from a reader shared with another consumer, in order. Answers the problems
+    // found in the line as it is read (those that need the whole file come with finish()), valid
+    // until the next call.
+    std::span<const Diagnostic> check(const ResponseLine& line);
     std::vector<Diagnostic> finish();
 
-    // The number of the line being read (from 1): while the listener hears an assignment, its line.
-    std::size_t lineNumber() const { return lineNumber_; }
+    const CodePageText& codePage() const { return codePage_; }
 
 private:
+    // Where a problem lies: its line, the rules silenced there, the line as reports show it.
+    struct Place {
+        std::size_t line;
+        const std::vector<CheckRule>& excepted;
+        std::string_view source;
+    };
+
     struct KeywordUse {
         std::size_t line;
-        std::size_t column;              // of the value
-        std::size_t entry;               // row of KeywordCatalog
-        std::string value;               // kept only for the ranges that end at MAXAGENTS
+        std::size_t column;               // of the value
+        std::size_t entry;                // row of KeywordCatalog
+        std::string value;                // kept only for the ranges that end at MAXAGENTS
         std::vector<CheckRule> excepted;  // the rules its exception comments silence
         std::string source;               // the line, when lines are kept
     };
 
-    // Exception comments read and not yet applied to an assignment line.
-    struct PendingExceptions {
-        std::size_t firstLine = 0;
-        std::vector<CheckRule> rules;
-        std::vector<std::string> comments;
-    };
-
-    void endLine(bool lineFeed);
-    void checkLine(std::string_view line);
-    void readComment(std::string_view line);
-    // Applies the exception comments read so far to the line being checked; answers them.
-    std::vector<std::string> takePendingExceptions();
-    void takeException(const ExceptionComment& exception);
-    bool checkBytes(std::string_view line);
-    void checkAssignment(std::string_view keyword, std::string_view value, std::size_t valueColumn);
-    void checkFile(std::string_view value, std::size_t column);
-    void checkComp(std::string_view value, std::size_t column);
-    void checkOption(std::size_t option, std::string_view value, std::size_t column);
-    void checkKeyword(std::string_view keyword, std::string_view value, std::size_t valueColumn);
+    void checkComment(const ResponseLine& line);
+    void takeException(const ResponseLine& line);
+    void checkAssignment(const ResponseLine& line, const Place& place);
+    void checkHeaderWord(HeaderWord word, const ResponseLine& line, const Place& place);
+    void checkKeyword(const ResponseLine& line, const Place& place);
     void finishHeader();
     void finishKeywords();
     std::string quoted(std::string_view bytes) const;
-    void report(std::size_t column, Severity severity, CheckRule rule, std::string_view keyword, std::string message);
+    // Reports a problem of `rule` at `place`, unless an exception silences the rule there; as the
+    // rule's severity unless `severity` says otherwise.
+    void report(const Place& place, std::size_t column, CheckRule rule, std::string_view keyword, std::string message,
+                std::optional<Severity> severity = std::nullopt);
 
     CodePageText codePage_;
-    AssignmentListener listener_;
-    CommentListener commentListener_;
+    ResponseReader reader_;
     std::size_t problemLimit_ = 0;
+    std::string whenStopped_;
     bool stopped_ = false;
     bool keepSourceLines_ = false;
     bool honourExceptions_ = true;
     bool readableByOthers_ = false;
-    std::string_view source_;               // the line being checked, when it is kept
-    std::string hiddenSource_;              // that line with a secret value hidden
-    PendingExceptions pending_;
-    std::vector<CheckRule> excepted_;       // silenced on the line being checked
-    std::string line_;
-    std::size_t lineNumber_ = 1;
-    bool overlong_ = false;
-    bool pendingCarriageReturn_ = false;
-    std::optional<std::size_t> firstBareLineFeed_;
     std::vector<Diagnostic> diagnostics_;
 
+    std::size_t pendingFirstLine_ = 0;     // the first exception comment not yet applied; 0: none
+    std::vector<CheckRule> pendingRules_;  // the rules those comments silence
+    std::optional<std::size_t> firstBareLineFeed_;
+
+    ResponseHeader header_;
     std::optional<std::string> firstLineEdition_;  // the edition the first line's comment names
-    std::optional<std::size_t> edition_;           // row of ProductCatalog named by the first COMP
-    bool compSeen_ = false;
-    std::vector<std::size_t> componentLines_;      // by row of ComponentCatalog; 0: not listed
-    std::optional<std::size_t> fileLine_;
-    std::size_t optionLines_[3] = {0, 0, 0};       // OVERWRITE, CFGUPDATE, SAVEBACKUP
     std::vector<std::size_t> keywordLines_;        // by row of KeywordCatalog; 0: not given
     std::vector<KeywordUse> keywordUses_;
     std::optional<std::int64_t> maxAgents_;

@@ -7,17 +7,30 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Comment lines (without line ends) a file carries before some of its assignments, such as the
-// checker's exception comments, by ExceptionKey of the assignment.
-using ExceptionComments = std::map<std::string, std::vector<std::string>>;
+// A comment line of an earlier file, written again where it stood.
+struct KeptComment {
+    std::string text;        // the line without its line end, bytes of the code page
+    bool exception = false;  // an exception comment, which applies to the assignment after it
+};
 
-// The key of an assignment in ExceptionComments: its keyword, and for COMP the name it gives, as
-// a file has one COMP line per name.
-std::string ExceptionKey(std::string_view keyword, std::string_view value);
+// The comment lines a file carries: before an assignment, by its AssignmentKey, and after the
+// last one. Before a keyword that has no value, the plain comments stand before its range
+// line and the exception comments are not written, as they would apply to the next assignment
+// instead; comments before an assignment the file no longer has are written at its end, the
+// exception comments among them not.
+struct KeptComments {
+    std::map<std::string, std::vector<KeptComment>> before;
+    std::vector<KeptComment> atEnd;
+};
+
+// The key of an assignment in KeptComments: its keyword, and for COMP the name it gives, as a
+// file has one COMP line per name.
+std::string AssignmentKey(std::string_view keyword, std::string_view value);
 
 struct ResponseChoice {
     ULONG edition;                     // row of ProductCatalog
@@ -28,7 +41,7 @@ struct ResponseChoice {
     BOOL saveBackup;                   // SAVEBACKUP = YES, else NO
     const PCSZ* keywordValues;         // by row of KeywordCatalog; null, or a null entry: the
                                        // keyword's comment line, else an assignment with this value
-    const ExceptionComments* exceptions = nullptr;  // written before their assignments; null: none
+    const KeptComments* comments = nullptr;  // written where they stood; null: none
 };
 
 // Writes the response file for `choice` to `stream`: the header, then a line for every keyword of

@@ -7,29 +7,30 @@
 #include "core/base/types.h"
 #include "core/check/response_checker.h"
 #include "core/choice/response_choice.h"
+#include "core/read/response_header.h"
+#include "core/read/response_reader.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-// An assignment of an earlier file that the writer has no place for.
-struct UnkeptLine {
-    std::size_t line;     // in the earlier file, from 1
-    std::string keyword;  // bytes of the code page
-    std::string value;    // as written, trailing spaces cut off
-
-    // "KEYWORD = VALUE" as messages show it: a secret hidden.
-    std::string text() const;
-};
-
-// A comment of an earlier file that the writer does not write again: a person's own note, or a
-// value commented out.
-struct UnkeptComment {
-    std::size_t line;  // in the earlier file, from 1
-    std::string text;  // the line, bytes of the code page; a commented-out secret hidden
+// A line of an earlier file that the writer has no place for: a line that is no assignment, an
+// unknown keyword, edition or component, an assignment given again, an option word the writer
+// does not write.
+struct UnplacedLine {
+    std::size_t line;                  // in the earlier file, from 1
+    std::string text;                  // the line as it may be shown, bytes of the code page: a
+                                       // secret hidden
+    std::string why;                   // in UTF-8
+    std::optional<HeaderWord> header;  // an assignment of a header word
+    std::string keyword;               // an assignment's keyword, bytes of the code page; empty
+                                       // for a line that is none
+    std::string value;                 // and its value, trailing spaces cut off
+    std::vector<KeptComment> comments;  // the comment lines right before it
 };
 
 struct Draft {
@@ -39,15 +40,9 @@ struct Draft {
     bool cfgUpdate = true;
     bool saveBackup = false;
     std::map<std::size_t, std::string> values;  // by row of KeywordCatalog, in the code page
-    std::map<std::size_t, std::size_t> valueLines;  // the earlier file's line of each value read
-    ExceptionComments exceptions;               // the earlier file's exception comments, kept
-    std::vector<UnkeptLine> unkept;             // the earlier file's assignments the writer has no
-                                                // place for, as an exception let them pass the
-                                                // check; a repeated one is kept here, its first
-                                                // value in the draft
-    std::vector<UnkeptComment> comments;        // the earlier file's comments the writer has no
-                                                // place for
-    bool compSeen = false;                      // the earlier file's first COMP, the edition's, read
+    KeptComments comments;                  // the earlier file's comments, written where they stood
+    std::map<std::size_t, std::string> placedLines;  // the earlier file's line of each assignment
+                                                     // with a place, by line: its AssignmentKey
 };
 
 // The draft's own MAXAGENTS, which bounds several ranges; the largest it may be when it has none.
@@ -57,9 +52,9 @@ std::int64_t MaxAgentsOf(const Draft& draft);
 // there: the generator then lets what the checker lets pass.
 bool Silences(const Draft& draft, std::string_view keyword, CheckRule rule);
 
-// Writes the response file the draft states, through the writer the dialog uses, its exception
-// comments included; with `hideSecrets`, secret values as kHiddenValue (for a preview a person
-// reads). Answers whether every byte reached `stream`, the final flush included.
+// Writes the response file the draft states, through the writer the dialog uses, its comments
+// included; with `hideSecrets`, secret values as kHiddenValue (for a preview a person reads).
+// Answers whether every byte reached `stream`, the final flush included.
 bool WriteDraft(const Draft& draft, std::FILE* stream, bool hideSecrets = false);
 
 // Whether the draft gives a secret keyword (a password) a value.
@@ -73,38 +68,54 @@ std::optional<OutputFailure> SaveDraft(const Draft& draft, const std::string& pa
 // AUTO, SAVEBACKUP NO.
 Draft DefaultDraft();
 
-// An earlier response file, read back. `problems` holds the checker's diagnostics; when one is
-// an error the draft is not `usable` as it stands (a generator refuses it; an editor shows it with
-// its problems, to be mended).
+// An earlier response file, read back. `problems` holds the checker's diagnostics; when one is an
+// error, or a line has no place, the draft is not `usable` as it stands (a generator refuses it;
+// an editor shows it with its problems and its unplaced lines, to be mended).
 struct ReadBack {
     Draft draft;
     std::vector<Diagnostic> problems;
+    std::vector<UnplacedLine> unplaced;  // in the file's order
+    bool complete = false;               // read to its end: the problem limit was not reached
     bool usable = false;
 };
 
-// Reads an earlier file in pieces of any size, as they are read, through the checker: the draft
-// takes each assignment the checker parses, and is usable only when the checker finds no error.
+// Reads an earlier file in pieces of any size, as they are read: one reader types its lines, the
+// checker checks each, and the draft takes each line its writer has a place for. Every other
+// line is unplaced, and every comment is kept where it stood.
 class DraftReader {
 public:
-    // Reads until `problemLimit` problems are found; a file with more is refused (the generator),
-    // or too broken to show (an editor, which reads further).
-    explicit DraftReader(ULONG codePage, std::size_t problemLimit = kDraftProblemLimit);
-
-    static constexpr std::size_t kDraftProblemLimit = 100;
+    // Reads until `problemLimit` problems are found (0: never), then stops with a problem that
+    // says the file was not read to its end.
+    DraftReader(ULONG codePage, std::size_t problemLimit);
+    DraftReader(const DraftReader&) = delete;
+    DraftReader& operator=(const DraftReader&) = delete;
 
     // Answers false once the file is known to be refused, when reading further is of no use.
     bool feed(const char* bytes, std::size_t size)
     {
-        checker_.feed(bytes, size);
-        return !checker_.stopped();
+        reader_.feed(bytes, size);
+        return !reader_.stopped();
     }
     ReadBack finish();
 
 private:
-    Draft draft_;
-    std::vector<UnkeptComment> unappliedExceptions_;  // read since the last assignment
+    bool take(const ResponseLine& line);
+    void takeAssignment(const ResponseLine& line, std::span<const Diagnostic> problems);
+    void takeHeaderWord(HeaderWord word, const ResponseLine& line, std::span<const Diagnostic> problems);
+    void place(const ResponseLine& line, const std::string& key);
+    void unplace(const ResponseLine& line, std::span<const Diagnostic> problems, std::string why);
+
     ResponseChecker checker_;
+    ResponseReader reader_;
+    ResponseHeader header_;
+    Draft draft_;
+    std::vector<UnplacedLine> unplaced_;
+    std::vector<KeptComment> comments_;  // read since the last line that stands for an assignment
 };
+
+// `text`, a line of a file (bytes of the code page), as it may be shown: whatever follows a
+// password's name, in any case and after any separator, hidden.
+std::string ShownLine(std::string_view text);
 
 // Why a value, bytes of `codePage`, is refused for keyword row `row`: bytes a response file cannot
 // hold, a space at either end, or a value out of range, measured against the draft's MAXAGENTS.

@@ -1,4 +1,4 @@
-#include "core/check/exception_comment.h"
+#include "core/read/exception_comment.h"
 
 #include "core/base/text.h"
 
@@ -30,13 +30,7 @@ std::optional<ExceptionComment> ReadExceptionComment(std::string_view line)
     return comment;
 }
 
-std::vector<CheckRule> RulesSilencedBy(const std::vector<std::string>& comments)
+bool ExceptionComment::silences(CheckRule rule) const
 {
-    std::vector<CheckRule> rules;
-    for (const std::string& line : comments) {
-        const std::optional<ExceptionComment> comment = ReadExceptionComment(line);
-        if (comment && comment->saysIgnore && comment->givesReason)
-            rules.insert(rules.end(), comment->rules.begin(), comment->rules.end());
-    }
-    return rules;
+    return saysIgnore && givesReason && std::find(rules.begin(), rules.end(), rule) != rules.end();
 }

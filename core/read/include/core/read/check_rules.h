@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+enum class Severity { Warning, Error };
+
 enum class CheckRule {
     Syntax,
     LineLength,
@@ -31,6 +33,7 @@ enum class CheckRule {
 struct CheckRuleText {
     CheckRule rule;
     const char* name;         // short, lower-case, hyphenated; never changes once published
+    Severity severity;        // what a problem of the rule is unless its report says otherwise
     const char* description;  // one line
     const char* example;      // a line, or a file's state, that breaks the rule
 };

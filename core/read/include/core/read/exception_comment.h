@@ -2,7 +2,7 @@
 // "* qv7resp-check: ignore RULE[,RULE] -- REASON" silences those rules on the next assignment line.
 #pragma once
 
-#include "core/check/check_rules.h"
+#include "core/read/check_rules.h"
 
 #include <optional>
 #include <string>
@@ -16,11 +16,11 @@ struct ExceptionComment {
     bool givesReason = false;                  // a reason follows "--"
     std::vector<CheckRule> rules;              // the rules it names that exist
     std::vector<std::string_view> unknownNames;
+
+    // Whether it silences `rule` on the next assignment: it says 'ignore', gives its reason and
+    // names the rule.
+    bool silences(CheckRule rule) const;
 };
 
 // The exception a comment line ('*' first) makes; nothing for any other comment.
 std::optional<ExceptionComment> ReadExceptionComment(std::string_view line);
-
-// The rules that `comments`, the exception comments before one assignment, silence there: those
-// of each comment that says 'ignore' and gives its reason.
-std::vector<CheckRule> RulesSilencedBy(const std::vector<std::string>& comments);

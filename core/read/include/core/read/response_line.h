@@ -1,0 +1,55 @@
+// One line of a response file as the reader hands it on: what kind of line it is, and the parts
+// of it that kind has. Everything that reads a response file works from these.
+#pragma once
+
+#include "core/read/check_rules.h"
+#include "core/read/exception_comment.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The longest line a response file may have, line end not counted.
+inline constexpr std::size_t kLongestLine = 4096;
+
+enum class LineKind {
+    Blank,             // nothing, or spaces only
+    Comment,           // '*' first
+    ExceptionComment,  // a comment that starts with the exception marker
+    Assignment,        // KEYWORD = VALUE
+    Malformed,         // a line no reader can take: see `fault`
+};
+
+// How a line ended.
+enum class LineEnd { CrLf, LfAlone, None };
+
+// Why a line is malformed, and where: the byte-level rules (byte-order-mark, not-text,
+// line-length) and the syntax.
+struct LineFault {
+    CheckRule rule;
+    std::size_t column;   // from 1, in bytes
+    std::string message;  // in UTF-8
+};
+
+struct ResponseLine {
+    std::size_t number = 0;  // from 1
+    LineKind kind = LineKind::Blank;
+    LineEnd end = LineEnd::CrLf;
+    // The line's bytes, line end not included; empty for a line longer than kLongestLine, which
+    // is not kept. Valid while the line is being handed on.
+    std::string_view text;
+
+    // Assignment: the keyword, and the value as written (trailing spaces included), which
+    // starts at `valueColumn` (from 1).
+    std::string_view keyword;
+    std::string_view value;
+    std::size_t valueColumn = 0;
+
+    ExceptionComment exception;  // ExceptionComment
+    LineFault fault{};           // Malformed
+
+    // Whether the line stands where an assignment does: the exception comments before it apply
+    // to it, whether it is one or a line that failed to be one. Comments and blank lines, even
+    // malformed ones, let the exceptions pass on to the next line.
+    bool standsForAssignment = false;
+};

@@ -1,0 +1,46 @@
+// The one reader of the response-file grammar. Takes a file's bytes in pieces of any size, as they
+// are read, and hands on each line, typed, as soon as it has ended. Holds one line at a time,
+// never the file. Line ends, the byte-order mark, over-long lines and bytes that are no text of
+// the code page are dealt with here and nowhere else.
+#pragma once
+
+#include "core/base/code_page_text.h"
+#include "core/read/response_line.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class ResponseReader {
+public:
+    // Hears each line in order; answers false to stop the reading, after which every later byte
+    // is ignored.
+    using LineSink = std::function<bool(const ResponseLine& line)>;
+
+    // Reads in the code page of `codePage`, which must outlive the reader.
+    ResponseReader(const CodePageText& codePage, LineSink sink);
+
+    void feed(const char* bytes, std::size_t size);
+    // Hands on the last line when the file does not end with a line end.
+    void finish();
+
+    bool stopped() const { return stopped_; }
+    // The number of lines handed on so far.
+    std::size_t lines() const { return lineNumber_ - 1; }
+
+private:
+    void endLine(LineEnd end);
+    void type(ResponseLine& line) const;
+
+    const CodePageText& codePage_;
+    LineSink sink_;
+    std::string line_;
+    std::size_t lineNumber_ = 1;
+    bool overlong_ = false;
+    bool pendingCarriageReturn_ = false;
+    bool stopped_ = false;
+};
+
+// The line `text` (number `number`, its line end not included) as the reader types it; for
+// tables and for callers that hold one line.
+ResponseLine ReadResponseLine(std::string_view text, std::size_t number, const CodePageText& codePage);
