@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -51,11 +52,10 @@ int StartTheEditor()
     char name[] = "qv7resp-edit";
     char* argv[] = {name, nullptr};
     const std::unique_ptr<QApplication> application = korvo::StartDesktopApplication(argc, argv, "qv7resp-edit", "qv7resp");
-    std::string error;
-    std::optional<EditDocument> document = EditDocument::Open(kHarbor, 437, error);
-    if (!document)
+    std::variant<EditDocument, std::string> document = EditDocument::Open(kHarbor, 437);
+    if (!std::holds_alternative<EditDocument>(document))
         return 2;
-    MainWindow window(std::move(*document));
+    MainWindow window(std::get<EditDocument>(std::move(document)));
     FirstPaint painted;
     window.table()->viewport()->installEventFilter(&painted);
     window.show();
@@ -76,13 +76,12 @@ void KeyPressToStateShown(benchmark::State& state)
     char name[] = "editor_bench";
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
-    std::string error;
-    std::optional<EditDocument> document = EditDocument::Open(kHarbor, 437, error);
-    if (!document) {
-        state.SkipWithError(error.c_str());
+    std::variant<EditDocument, std::string> document = EditDocument::Open(kHarbor, 437);
+    if (const std::string* error = std::get_if<std::string>(&document)) {
+        state.SkipWithError(error->c_str());
         return;
     }
-    MainWindow window(std::move(*document));
+    MainWindow window(std::get<EditDocument>(std::move(document)));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         state.SkipWithError("the window was never shown");

@@ -234,6 +234,7 @@ void DraftReader::unplace(const ResponseLine& line, std::span<const Diagnostic> 
     unplaced.why = said != problems.end() ? said->message : excepted ? "an exception let it pass the check" : std::move(why);
     if (line.kind == LineKind::Assignment) {
         unplaced.header = HeaderWordNamed(line.keyword);
+        unplaced.namesEdition = unplaced.header == HeaderWord::Comp && header_.compLine() == line.number;
         unplaced.keyword = std::string(line.keyword);
         unplaced.value = std::string(TrimTrailingSpaces(line.value));
         const bool hidden = IsSecretKeywordName(line.keyword) && !unplaced.value.empty();

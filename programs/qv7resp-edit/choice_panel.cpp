@@ -23,6 +23,7 @@ ChoicePanel::ChoicePanel(EditDocument& document, std::function<void()> changed, 
     form->setContentsMargins(0, 0, 0, 0);
 
     edition_ = new QComboBox(this);
+    edition_->setPlaceholderText(tr("Choose the product"));
     for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row)
         edition_->addItem(QString::fromStdString(document_.codePage().toUtf8(EditionLongName(row))), QVariant::fromValue(row));
     form->addRow(tr("&Product:"), edition_);
@@ -87,7 +88,8 @@ ChoicePanel::ChoicePanel(EditDocument& document, std::function<void()> changed, 
 void ChoicePanel::load()
 {
     loading_ = true;
-    edition_->setCurrentIndex(edition_->findData(QVariant::fromValue(document_.draft().edition.value_or(0))));
+    // A file that names no edition shows none chosen until the user chooses one.
+    edition_->setCurrentIndex(document_.draft().edition ? edition_->findData(QVariant::fromValue(*document_.draft().edition)) : -1);
     loadComponents();
     directory_->setText(QString::fromStdString(document_.codePage().toUtf8(document_.draft().directory.value_or(""))));
     cfgUpdate_->setChecked(document_.draft().cfgUpdate);
@@ -101,7 +103,7 @@ void ChoicePanel::loadComponents()
     const bool wasLoading = loading_;
     loading_ = true;
     components_->clear();
-    const ULONG offered = ProductCatalog[document_.draft().edition.value_or(0)].componentMask;
+    const ULONG offered = document_.draft().edition ? ProductCatalog[*document_.draft().edition].componentMask : 0;
     for (const ComponentEntry* c = ComponentCatalog; c->componentBit != 0; ++c) {
         if ((offered & c->componentBit) == 0)
             continue;
@@ -115,6 +117,8 @@ void ChoicePanel::loadComponents()
 
 void ChoicePanel::chooseEdition(int item)
 {
+    if (item < 0)
+        return;
     const ULONG edition = edition_->itemData(item).toUInt();
     if (document_.draft().edition == edition)
         return;

@@ -5,6 +5,7 @@
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/nearest_name.h"
 #include "core/catalog/product_catalog.h"
+#include "core/read/response_header.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,146 +27,122 @@ EditDocument::EditDocument(ULONG codePage, const std::string& edition) : EditDoc
     draft_.edition = FindEdition(edition);
 }
 
-std::optional<EditDocument> EditDocument::Open(const std::string& path, ULONG codePage, std::string& error)
+std::variant<EditDocument, std::string> EditDocument::Open(const std::string& path, ULONG codePage)
 {
     // Not blocking on a FIFO nobody writes, and a device or FIFO is refused: an endless source
     // would hold the window.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
+    if (fd < 0)
+        return std::string(std::strerror(errno));
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
         close(fd);
-        return std::nullopt;
+        return std::string(S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file");
     }
     DraftReader reader(codePage, kProblemLimit);
     const int failed = ReadInPieces(fd, [&](const char* bytes, std::size_t size) { return reader.feed(bytes, size); });
     close(fd);
-    if (failed != 0) {
-        error = std::strerror(failed);
-        return std::nullopt;
-    }
+    if (failed != 0)
+        return std::string(std::strerror(failed));
     ReadBack read = reader.finish();
     // A file read only in part would lose the rest on saving.
-    for (const Diagnostic& d : read.problems) {
-        if (d.rule == CheckRule::TooManyProblems) {
-            error = "line " + std::to_string(d.line) + ": " + d.message;
-            return std::nullopt;
-        }
-    }
+    if (!read.complete)
+        return "line " + std::to_string(read.problems.back().line) + ": " + read.problems.back().message;
     EditDocument document(codePage);
     document.draft_ = std::move(read.draft);
     document.path_ = path;
-    Draft& draft = document.draft_;
-    const auto messageOnLine = [&](std::size_t line, std::string fallback) {
-        for (const Diagnostic& d : read.problems) {
-            if (d.line == line)
-                return d.message;
-        }
-        return fallback;
-    };
-    if (!draft.edition)
-        document.chooseUnnamedEdition(read.problems);
-    for (const Diagnostic& d : read.problems) {
-        if (d.rule == CheckRule::Syntax || d.rule == CheckRule::NotText || d.rule == CheckRule::LineLength)
-            document.strays_.push_back({{d.line, d.source, d.message, std::nullopt}, Stray::Kind::Line, 0, {}});
+    for (UnplacedLine& line : read.unplaced) {
+        const std::size_t number = line.line;
+        std::string why = line.why;
+        document.strays_.push_back({Stray::Kind::Unplaced, number, std::move(why), std::move(line), 0});
     }
-    // Another edition's keywords: their values stay in the draft until the user removes them or
-    // chooses an edition that has them.
-    const ProductEntry& edition = ProductCatalog[*draft.edition];
-    for (const auto& [row, value] : draft.values) {
-        const KeywordEntry& entry = KeywordCatalog[row];
-        if (AppliesToEdition(entry, edition.keywordBit))
-            continue;
-        const std::size_t line = draft.valueLines.contains(row) ? draft.valueLines.at(row) : 0;
-        Stray stray{{line, std::string(entry.name) + " = " + (IsSecretKeyword(entry) ? kHiddenValue : value),
-                     messageOnLine(line, std::string(entry.name) + " does not apply to " + EditionShortName(*draft.edition)),
-                     std::nullopt},
-                    Stray::Kind::OtherEdition, row, {}};
-        document.strays_.push_back(std::move(stray));
-    }
-    for (const UnkeptLine& unkept : draft.unkept) {
-        Stray stray{{unkept.line, unkept.text(), "has no place in the file saved (an exception let it pass the check)", std::nullopt},
-                    Stray::Kind::Assignment, 0, unkept};
-        stray.shown.why = messageOnLine(unkept.line, stray.shown.why);
-        document.strays_.push_back(std::move(stray));
-    }
-    for (const UnkeptComment& comment : draft.comments)
-        document.strays_.push_back({{comment.line, comment.text, "a comment of the file's own, which the file saved has no place for", std::nullopt},
-                                    Stray::Kind::Line, 0, {}});
-    document.draft_.unkept.clear();
-    document.draft_.comments.clear();
-    std::stable_sort(document.strays_.begin(), document.strays_.end(),
-                     [](const Stray& a, const Stray& b) { return a.shown.line < b.shown.line; });
+    document.listOtherEditionsValues();
     return document;
 }
 
-// A file whose first COMP names no edition opens as the edition that name most likely meant, else
-// as a new file's; the COMP line is listed, to be resolved once the right edition is chosen.
-void EditDocument::chooseUnnamedEdition(const std::vector<Diagnostic>& readProblems)
+// Another edition's keywords: their values stay in the draft until the user removes them or
+// chooses an edition that has them.
+void EditDocument::listOtherEditionsValues()
 {
-    const auto named = std::find_if(draft_.unkept.begin(), draft_.unkept.end(),
-                                    [](const UnkeptLine& u) { return u.keyword == "COMP"; });
-    std::optional<std::string> meant;
-    if (draft_.compSeen && named != draft_.unkept.end())
-        meant = NearestName(named->value, EditionShortNames(~0u));
-    draft_.edition = FindEdition(meant.value_or(kNewFileEdition));
-    if (!draft_.compSeen || named == draft_.unkept.end())
+    if (!draft_.edition)
         return;
-    Stray stray{{named->line, named->text(), "names no edition", std::nullopt}, Stray::Kind::Line, 0, {}};
-    for (const Diagnostic& d : readProblems) {
-        if (d.line == named->line)
-            stray.shown.why = d.message;
+    const ULONG edition = *draft_.edition;
+    for (const auto& [row, value] : draft_.values) {
+        const KeywordEntry& entry = KeywordCatalog[row];
+        if (AppliesToEdition(entry, ProductCatalog[edition].keywordBit))
+            continue;
+        std::size_t line = 0;
+        for (const auto& [number, key] : draft_.placedLines) {
+            if (key == entry.name)
+                line = number;
+        }
+        strays_.push_back({Stray::Kind::OtherEdition, line,
+                           std::string(entry.name) + " does not apply to " + EditionShortName(edition) + "; it applies to " +
+                               Joined(EditionShortNames(entry.editionMask)),
+                           {}, row});
     }
-    stray.shown.why += "; shown as " + EditionShortName(*draft_.edition) + ": choose the product, then remove this line";
-    strays_.push_back(std::move(stray));
-    draft_.unkept.erase(named);
+    std::stable_sort(strays_.begin(), strays_.end(), [](const Stray& a, const Stray& b) { return a.line < b.line; });
 }
 
-// The field of the edition a stray assignment was most likely meant for, while it is free: an
-// unknown keyword's nearest keyword without a value, an unknown component's nearest component not
-// chosen.
+std::string EditDocument::textOf(const Stray& stray) const
+{
+    if (stray.kind == Stray::Kind::Unplaced)
+        return stray.unplaced.text;
+    const KeywordEntry& entry = KeywordCatalog[stray.row];
+    return std::string(entry.name) + " = " + (IsSecretKeyword(entry) ? std::string(kHiddenValue) : draft_.values.at(stray.row));
+}
+
+// The field of the edition a stray line was most likely meant for, while it is free: an unknown
+// edition's nearest edition while none is chosen, an unknown component's nearest component not
+// chosen, an unknown keyword's nearest keyword without a value.
 std::optional<EditDocument::Suggestion> EditDocument::suggestionFor(const Stray& stray) const
 {
-    if (stray.kind != Stray::Kind::Assignment)
+    const UnplacedLine& line = stray.unplaced;
+    if (stray.kind != Stray::Kind::Unplaced || line.keyword.empty())
         return std::nullopt;
-    const std::string& keyword = stray.assignment.keyword;
-    const ProductEntry& edition = ProductCatalog[*draft_.edition];
     std::vector<std::string> names;
-    if (keyword == "COMP") {
+    if (line.header == HeaderWord::Comp && line.namesEdition) {
+        if (draft_.edition)
+            return std::nullopt;
+        const std::optional<std::string> near = NearestName(line.value, EditionShortNames(~0u));
+        if (!near)
+            return std::nullopt;
+        return Suggestion{*near, EditionOfShortName(*near), std::nullopt, 0};
+    }
+    if (line.header == HeaderWord::Comp) {
+        if (!draft_.edition)
+            return std::nullopt;
         std::vector<ULONG> bits;
         for (const ComponentEntry* c = ComponentCatalog; c->componentBit != 0; ++c) {
-            if ((edition.componentMask & c->componentBit) != 0 && (draft_.components & c->componentBit) == 0) {
+            if ((ProductCatalog[*draft_.edition].componentMask & c->componentBit) != 0 && (draft_.components & c->componentBit) == 0) {
                 names.push_back(CatalogText(c->nameId));
                 bits.push_back(c->componentBit);
             }
         }
-        const std::optional<std::string> near = NearestName(stray.assignment.value, names);
+        const std::optional<std::string> near = NearestName(line.value, names);
         if (!near)
             return std::nullopt;
-        return Suggestion{*near, std::nullopt, bits[static_cast<std::size_t>(std::find(names.begin(), names.end(), *near) - names.begin())]};
+        return Suggestion{*near, std::nullopt, std::nullopt,
+                          bits[static_cast<std::size_t>(std::find(names.begin(), names.end(), *near) - names.begin())]};
     }
     // A known keyword (given again) or a header word has its field already.
-    if (FindKeyword(keyword) || keyword == "FILE" || keyword == "OVERWRITE" || keyword == "CFGUPDATE" || keyword == "SAVEBACKUP")
+    if (line.header || FindKeyword(line.keyword))
         return std::nullopt;
     for (std::size_t row : keywordRows()) {
         if (!draft_.values.contains(row))
             names.emplace_back(KeywordCatalog[row].name);
     }
-    const std::optional<std::string> near = NearestName(keyword, names);
+    const std::optional<std::string> near = NearestName(line.keyword, names);
     if (!near)
         return std::nullopt;
-    return Suggestion{*near, FindKeyword(*near), 0};
+    return Suggestion{*near, std::nullopt, FindKeyword(*near), 0};
 }
 
 std::vector<LineWithoutField> EditDocument::linesWithoutField() const
 {
     std::vector<LineWithoutField> lines;
     for (const Stray& stray : strays_) {
-        lines.push_back(stray.shown);
+        lines.push_back({stray.line, textOf(stray), stray.why, std::nullopt});
         if (const std::optional<Suggestion> suggestion = suggestionFor(stray))
             lines.back().suggestion = suggestion->name;
     }
@@ -177,12 +154,38 @@ void EditDocument::acceptSuggestion(std::size_t index)
     const std::optional<Suggestion> suggestion = suggestionFor(strays_.at(index));
     if (!suggestion)
         return;
-    if (suggestion->row)
-        draft_.values[*suggestion->row] = strays_[index].assignment.value;
-    else
-        draft_.components |= suggestion->componentBit;
+    Stray stray = std::move(strays_[index]);
     strays_.erase(strays_.begin() + static_cast<std::ptrdiff_t>(index));
+    std::string key;
+    if (suggestion->edition) {
+        setEdition(*suggestion->edition);
+        key = AssignmentKey(HeaderWordOf(HeaderWord::Comp).name, suggestion->name);
+    } else if (suggestion->row) {
+        draft_.values[*suggestion->row] = stray.unplaced.value;
+        key = AssignmentKey(suggestion->name, "");
+    } else {
+        draft_.components |= suggestion->componentBit;
+        key = AssignmentKey(HeaderWordOf(HeaderWord::Comp).name, suggestion->name);
+    }
+    // The line mended keeps the comments that stood before it, its exceptions among them.
+    std::vector<KeptComment>& before = draft_.comments.before[key];
+    before.insert(before.end(), stray.unplaced.comments.begin(), stray.unplaced.comments.end());
     changed();
+}
+
+void EditDocument::keepComments(const Stray& removed)
+{
+    std::vector<KeptComment> kept;
+    for (const KeptComment& comment : removed.unplaced.comments) {
+        // An exception applies to the line removed; before another line it would silence that one.
+        if (!comment.exception)
+            kept.push_back(comment);
+    }
+    if (kept.empty())
+        return;
+    const auto next = draft_.placedLines.upper_bound(removed.line);
+    std::vector<KeptComment>& to = next != draft_.placedLines.end() ? draft_.comments.before[next->second] : draft_.comments.atEnd;
+    to.insert(next != draft_.placedLines.end() ? to.begin() : to.end(), kept.begin(), kept.end());
 }
 
 void EditDocument::removeLines(const std::vector<std::size_t>& indexes)
@@ -192,6 +195,8 @@ void EditDocument::removeLines(const std::vector<std::size_t>& indexes)
         const Stray& stray = strays_.at(index);
         if (stray.kind == Stray::Kind::OtherEdition)
             draft_.values.erase(stray.row);
+        else
+            keepComments(stray);
         removed[index] = true;
     }
     std::vector<Stray> kept;
@@ -205,6 +210,8 @@ void EditDocument::removeLines(const std::vector<std::size_t>& indexes)
 
 std::vector<std::string> EditDocument::lostWithEdition(ULONG edition) const
 {
+    if (!draft_.edition)
+        return {};
     const ProductEntry& product = ProductCatalog[edition];
     std::vector<std::string> lost = ComponentNames(draft_.components & ~product.componentMask);
     for (const auto& [row, value] : draft_.values) {
@@ -218,8 +225,14 @@ void EditDocument::setEdition(ULONG edition)
 {
     if (draft_.edition == edition)
         return;
-    const ProductEntry& product = ProductCatalog[edition];
+    const bool chosenBefore = draft_.edition.has_value();
     draft_.edition = edition;
+    if (!chosenBefore) {
+        listOtherEditionsValues();
+        changed();
+        return;
+    }
+    const ProductEntry& product = ProductCatalog[edition];
     draft_.components &= product.componentMask;
     std::erase_if(draft_.values, [&](const auto& entry) { return !AppliesToEdition(KeywordCatalog[entry.first], product.keywordBit); });
     // Another edition's keyword whose value went with the change is resolved; one the new edition
@@ -321,7 +334,9 @@ std::string EditDocument::bytes() const
 
 const std::vector<Diagnostic>& EditDocument::problems() const
 {
-    if (!problems_) {
+    if (!problems_ && !draft_.edition) {
+        problems_ = {Diagnostic{0, 0, Severity::Error, CheckRule::NoEdition, "COMP", "the file names no product: choose the one it is for", {}}};
+    } else if (!problems_) {
         const std::string content = bytes();
         ResponseChecker checker(codePage_->codePage());
         checker.feed(content.data(), content.size());
@@ -342,7 +357,7 @@ bool EditDocument::hasErrors() const
 
 std::optional<OutputFailure> EditDocument::save(const std::string& path)
 {
-    if (!strays_.empty() || !directoryFits())
+    if (!draft_.edition || !strays_.empty() || !directoryFits())
         return OutputFailure{OutputFailure::Reason::System, EINVAL};
     // As the dialog replaces a file: not one the user may not write.
     if (std::optional<OutputFailure> failure = SaveDraft(draft_, path, ExistingFile::ReplaceWritable))

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include <getopt.h>
 
@@ -76,18 +77,15 @@ int main(int argc, char** argv)
     // The toolkit sees the program's name only: every argument is ours.
     int toolkitArgc = 1;
     const std::unique_ptr<QApplication> application = korvo::StartDesktopApplication(toolkitArgc, argv, "qv7resp-edit", "qv7resp");
-    std::optional<EditDocument> document;
+    std::variant<EditDocument, std::string> document = EditDocument(options.codePage, EditDocument::kNewFileEdition);
     if (options.file) {
-        std::string error;
-        document = EditDocument::Open(*options.file, options.codePage, error);
-        if (!document) {
-            ReportError(kTool, *options.file + ": " + error);
+        document = EditDocument::Open(*options.file, options.codePage);
+        if (const std::string* error = std::get_if<std::string>(&document)) {
+            ReportError(kTool, *options.file + ": " + *error);
             return 2;
         }
-    } else {
-        document.emplace(options.codePage, EditDocument::kNewFileEdition);
     }
-    MainWindow window(std::move(*document));
+    MainWindow window(std::get<EditDocument>(std::move(document)));
     window.show();
     return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <variant>
 
 namespace {
 
@@ -203,13 +205,12 @@ void MainWindow::newFile()
 
 bool MainWindow::openFile(const std::string& path)
 {
-    std::string error;
-    std::optional<EditDocument> opened = EditDocument::Open(path, document_->codePage().codePage(), error);
-    if (!opened) {
-        QMessageBox::critical(this, tr("Open"), tr("%1 cannot be opened: %2").arg(ShownPath(path), QString::fromStdString(error)));
+    std::variant<EditDocument, std::string> opened = EditDocument::Open(path, document_->codePage().codePage());
+    if (const std::string* error = std::get_if<std::string>(&opened)) {
+        QMessageBox::critical(this, tr("Open"), tr("%1 cannot be opened: %2").arg(ShownPath(path), QString::fromStdString(*error)));
         return false;
     }
-    load(std::move(*opened));
+    load(std::get<EditDocument>(std::move(opened)));
     return true;
 }
 
@@ -282,6 +283,11 @@ bool MainWindow::saveAs()
 bool MainWindow::saveTo(const std::string& path)
 {
     enterOpenValue();
+    if (!document_->draft().edition) {
+        QMessageBox::warning(this, tr("Save"), tr("The file names no product; choose the one it is for first."));
+        choice_->edition()->setFocus();
+        return false;
+    }
     if (const std::size_t count = document_->countLinesWithoutField(); count > 0) {
         QMessageBox::warning(this, tr("Save"),
                              (count == 1 ? tr("1 line of the file opened has no place in the file saved.")

@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <sys/stat.h>
@@ -135,13 +136,12 @@ std::string StateOf(const QTableView& table, const QString& keyword)
 // The window of the file at `path`, shown.
 std::unique_ptr<MainWindow> OpenWindow(const std::string& path, ULONG codePage = 437)
 {
-    std::string error;
-    std::optional<EditDocument> document = EditDocument::Open(path, codePage, error);
-    if (!document) {
-        ADD_FAILURE() << path << ": " << error;
+    std::variant<EditDocument, std::string> document = EditDocument::Open(path, codePage);
+    if (const std::string* error = std::get_if<std::string>(&document)) {
+        ADD_FAILURE() << path << ": " << *error;
         return nullptr;
     }
-    auto window = std::make_unique<MainWindow>(std::move(*document));
+    auto window = std::make_unique<MainWindow>(std::get<EditDocument>(std::move(document)));
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return window;
@@ -261,8 +261,9 @@ TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
          solo, {}},
         {"a misspelt edition", Replaced(harbor, "COMP              = Harbor", "COMP = Harbour"), 437,
          [](MainWindow& w) {
+             EXPECT_EQ(w.choice()->edition()->currentIndex(), -1) << "no edition is chosen for the user";
+             ResolveLine(w, "COMP = Harbour (the first COMP names the edition", true);
              EXPECT_EQ(w.choice()->edition()->currentText().toStdString(), "OXM QV7 for Korvo - Harbor");
-             ResolveLine(w, "COMP = Harbour (the first COMP names the edition", false);
              for (const char* component : {"Catalog Console", "Load Gauge", "Manuals"})
                  ResolveLine(w, std::string("COMP = ") + component + " (", true);
          },
@@ -370,10 +371,9 @@ TEST(Editor, ClosingWithUnsavedChangesAsksFirst)
         TemporaryDirectory directory;
         const std::string path = directory.file("harbor.rsp");
         const std::string before = CopyExample("harbor.rsp", path);
-        std::string error;
-        std::optional<EditDocument> document = EditDocument::Open(path, 437, error);
-        ASSERT_TRUE(document) << error;
-        MainWindow window(std::move(*document));
+        std::variant<EditDocument, std::string> document = EditDocument::Open(path, 437);
+        ASSERT_TRUE(std::holds_alternative<EditDocument>(document));
+        MainWindow window(std::get<EditDocument>(std::move(document)));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         TypeValue(*window.table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
@@ -457,23 +457,22 @@ TEST(Editor, SavesTheFileOpenedWhateverBytesItsNameHas)
 }
 
 // A line the editor has no field for is never dropped by a save: the save is refused, naming
-// how to resolve them; each is listed with the checker's word and a suggestion where one fits.
+// how to resolve them; each is listed with the checker's word and a suggestion where one fits. The
+// file's own comments are no such lines: they are kept where they stand.
 TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
 {
     TemporaryDirectory directory;
     const std::string path = directory.file("mistakes.rsp");
-    // The comments the writer writes again (a range, an empty one) have their place; a person's own
-    // have none.
     const std::string before = ReadFile(kExamples + "harbor-mistakes.rsp") +
                                "NOT AN ASSIGNMENT\r\nDIAGLEVEL = 1\r\n* ask before raising MAXAGENTS\r\n*NNAME = OLDHOST\r\n"
                                "*ZARO_PASSWORD = s3cret\r\n*NUMDB             = 1 - 60000\r\n*\r\n* old: zaro_password:\thunter2\r\n"
                                "* qv7resp-check: ignore value-range -- applies to no line\r\n";
     std::ofstream(path, std::ios::binary) << before;
-    std::string error;
-    std::optional<EditDocument> document = EditDocument::Open(path, 437, error);
-    ASSERT_TRUE(document) << error;
+    std::variant<EditDocument, std::string> opened = EditDocument::Open(path, 437);
+    ASSERT_TRUE(std::holds_alternative<EditDocument>(opened));
+    EditDocument& document = std::get<EditDocument>(opened);
     std::vector<std::string> lines;
-    for (const LineWithoutField& line : document->linesWithoutField())
+    for (const LineWithoutField& line : document.linesWithoutField())
         lines.push_back(std::to_string(line.line) + "|" + line.text + "|" + line.why + "|" + line.suggestion.value_or("-"));
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "6|COMP = Load Gage|\"Load Gage\" is not a component of Harbor; its components are Catalog Console, Load Gauge, "
@@ -482,21 +481,19 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
                          "9|CFGUPDATE = YES|CFGUPDATE is AUTO or MANUAL, not \"YES\"|-",
                          "39|MAXAGENT = 400|unknown keyword \"MAXAGENT\"; did you mean \"MAXAGENTS\"?|MAXAGENTS",
                          "88|NOT AN ASSIGNMENT|expected KEYWORD = VALUE, a comment starting with '*', or an empty line|-",
-                         "89|DIAGLEVEL = 1|DIAGLEVEL is given again (first on line 28)|-",
-                         "90|* ask before raising MAXAGENTS|a comment of the file's own, which the file saved has no place for|-",
-                         "91|*NNAME = OLDHOST|a comment of the file's own, which the file saved has no place for|-",
-                         "92|*ZARO_PASSWORD = ********|a comment of the file's own, which the file saved has no place for|-",
-                         "95|* old: zaro_password:\t********|a comment of the file's own, which the file saved has no place for|-",
-                         "96|* qv7resp-check: ignore value-range -- applies to no line|a comment of the file's own, which the file "
-                         "saved has no place for|-"}));
-    EXPECT_EQ(document->draft().values.at(*FindKeyword("DIAGLEVEL")), "9") << "the first value is the one kept";
-    MainWindow window(std::move(*document));
+                         "89|DIAGLEVEL = 1|DIAGLEVEL is given again (first on line 28)|-"}));
+    EXPECT_EQ(document.draft().values.at(*FindKeyword("DIAGLEVEL")), "9") << "the first value is the one kept";
+    const std::string written = document.bytes();
+    EXPECT_TRUE(written.ends_with("* ask before raising MAXAGENTS\r\n*NNAME = OLDHOST\r\n*ZARO_PASSWORD = s3cret\r\n*\r\n"
+                                  "* old: zaro_password:\thunter2\r\n* qv7resp-check: ignore value-range -- applies to no line\r\n"))
+        << "the comments after the last assignment stay at the end";
+    MainWindow window(std::move(document));
     MessageBoxAnswerer boxes;
 
     EXPECT_FALSE(window.saveTo(path));
 
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "10 lines of the file opened have no place in the file saved. Use the suggestion or remove each one "
+    EXPECT_EQ(boxes.shown()[0].text, "5 lines of the file opened have no place in the file saved. Use the suggestion or remove each one "
                                      "under \"Lines without a field\" first.");
     EXPECT_EQ(ReadFile(path), before);
 }
@@ -699,9 +696,10 @@ TEST(Editor, RefusesToOpenWhatIsNoRegularFile)
     const std::string fifo = directory.file("fifo.rsp");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {fifo, std::string("/dev/zero"), directory.file("")}) {
-        std::string error;
-        EXPECT_FALSE(EditDocument::Open(path, 437, error)) << path;
-        EXPECT_EQ(error, path == directory.file("") ? "Is a directory" : "not a regular file") << path;
+        const std::variant<EditDocument, std::string> opened = EditDocument::Open(path, 437);
+        const std::string* error = std::get_if<std::string>(&opened);
+        ASSERT_TRUE(error) << path;
+        EXPECT_EQ(*error, path == directory.file("") ? "Is a directory" : "not a regular file") << path;
     }
 }
 

@@ -11,18 +11,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 // A line of the file as opened that has no field in the editor, and so no place in the file
-// saved: a line that is no assignment, an unknown keyword or component, another edition's
-// keyword, a repeated assignment, an option word the writer does not write, a comment of the
-// file's own.
+// saved: a line that is no assignment, an unknown keyword, edition or component, another
+// edition's keyword, a repeated assignment, an option word the writer does not write. (The
+// file's comments are kept where they stand.)
 struct LineWithoutField {
     std::size_t line;                       // in the file as opened, from 1
     std::string text;                       // the line, bytes of the code page (a secret hidden)
     std::string why;                        // in UTF-8
-    std::optional<std::string> suggestion;  // the keyword or component of the edition it was
-                                            // likely meant to name, while that is still free
+    std::optional<std::string> suggestion;  // the edition, keyword or component it was likely
+                                            // meant to name, while that is still free
 };
 
 class EditDocument {
@@ -33,9 +34,9 @@ public:
     // A new file, for the edition named `edition` (short or long name, in the code page).
     EditDocument(ULONG codePage, const std::string& edition);
 
-    // The file at `path` read through the checker, problems and all; nothing when it cannot be
-    // read, with the reason in `error`.
-    static std::optional<EditDocument> Open(const std::string& path, ULONG codePage, std::string& error);
+    // The file at `path` read through the draft reader, problems and all; or why it cannot be
+    // read.
+    static std::variant<EditDocument, std::string> Open(const std::string& path, ULONG codePage);
 
     const Draft& draft() const { return draft_; }
     const CodePageText& codePage() const { return *codePage_; }
@@ -53,9 +54,11 @@ public:
     void removeLines(const std::vector<std::size_t>& indexes);
 
     // The components chosen and the values given that edition row `edition` has no place for:
-    // component names, and "KEYWORD = VALUE" in the code page.
+    // component names, and "KEYWORD = VALUE" in the code page. Nothing while no edition is
+    // chosen: then nothing is dropped.
     std::vector<std::string> lostWithEdition(ULONG edition) const;
-    // Makes the file one of edition row `edition`, dropping what lostWithEdition() names.
+    // Makes the file one of edition row `edition`, dropping what lostWithEdition() names; from
+    // no edition, the values it has no place for become lines without a field.
     void setEdition(ULONG edition);
     void setComponent(ULONG componentBit, bool chosen);
     // The FILE value, bytes of the code page; nothing: no FILE line.
@@ -68,7 +71,8 @@ public:
     void setCfgUpdate(bool automatic);
     void setSaveBackup(bool backup);
 
-    // The keyword rows of KeywordCatalog the edition has, in catalogue order.
+    // The keyword rows of KeywordCatalog the edition has, in catalogue order; none while no
+    // edition is chosen.
     std::vector<std::size_t> keywordRows() const;
 
     // Gives keyword `row` the value `value` (bytes of the code page); an empty value makes its line
@@ -85,21 +89,24 @@ public:
 
     // Writes the file to `path` through the safe writer (a file with a password its owner's
     // alone; a file the user may not write is not replaced); on success the document lives there,
-    // unchanged. Refused (EINVAL) while a line has no field or the directory does not fit.
+    // unchanged. Refused (EINVAL) while no edition is chosen, a line has no field or the
+    // directory does not fit.
     std::optional<OutputFailure> save(const std::string& path);
 
 private:
     // A line without a field and what resolving it does.
     struct Stray {
-        enum class Kind { Line, OtherEdition, Assignment };
-        LineWithoutField shown;
-        Kind kind = Kind::Line;
-        std::size_t row = 0;     // OtherEdition: the keyword row whose value it holds
-        UnkeptLine assignment;   // Assignment: the keyword and value as the file gives them
+        enum class Kind { Unplaced, OtherEdition };
+        Kind kind = Kind::Unplaced;
+        std::size_t line = 0;  // in the file as opened
+        std::string why;
+        UnplacedLine unplaced;  // Unplaced: the line as the reader gave it, comments and all
+        std::size_t row = 0;    // OtherEdition: the keyword row whose value it holds
     };
-    // The field a stray assignment was likely meant for.
+    // The field a stray line was likely meant for.
     struct Suggestion {
         std::string name;
+        std::optional<ULONG> edition;    // an edition, else
         std::optional<std::size_t> row;  // a keyword row, else
         ULONG componentBit = 0;          // a component
     };
@@ -110,8 +117,12 @@ private:
 
     explicit EditDocument(ULONG codePage);
     void changed();
-    void chooseUnnamedEdition(const std::vector<Diagnostic>& readProblems);
+    void listOtherEditionsValues();
+    std::string textOf(const Stray& stray) const;
     std::optional<Suggestion> suggestionFor(const Stray& stray) const;
+    // Where the comments before a line removed go: before the next line of the file that has a
+    // place, else at the end.
+    void keepComments(const Stray& removed);
 
     std::unique_ptr<CodePageText> codePage_;
     Draft draft_;

@@ -27,6 +27,7 @@ struct UnplacedLine {
                                        // secret hidden
     std::string why;                   // in UTF-8
     std::optional<HeaderWord> header;  // an assignment of a header word
+    bool namesEdition = false;         // the first COMP, which names no edition
     std::string keyword;               // an assignment's keyword, bytes of the code page; empty
                                        // for a line that is none
     std::string value;                 // and its value, trailing spaces cut off

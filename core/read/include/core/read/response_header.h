@@ -39,8 +39,9 @@ public:
 
     // The row of ProductCatalog the first COMP names; nothing when it names none, or there is none.
     std::optional<ULONG> edition() const { return edition_; }
-    // Whether a COMP line was read at all.
+    // Whether a COMP line was read at all, and the line of the first.
     bool compSeen() const { return compLine_ != 0; }
+    std::size_t compLine() const { return compLine_; }
     // The componentBit of every component listed.
     ULONG components() const { return components_; }
     // The FILE value as written, trailing spaces and all; nothing without a FILE line.
