@@ -1,6 +1,5 @@
 #include "frame_window.h"
 
-#include "korvo/dialogs.h"
 #include "korvo/messages.h"
 #include "window_registry.h"
 

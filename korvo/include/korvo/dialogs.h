@@ -2,10 +2,8 @@
 #pragma once
 
 #include "korvo/dialog_template.h"
+#include "korvo/messages.h"
 #include "korvo/types.h"
-
-inline constexpr USHORT DID_OK = 1;
-inline constexpr USHORT DID_CANCEL = 2;
 
 // Builds dialog `idDlg` of module `hmod` as real windows, calls `pfnDlgProc` with WM_INITDLG
 // (mp2 = pCreateParams) before anything is shown, and returns the frame; NULLHANDLE when the

@@ -16,6 +16,11 @@ inline constexpr USHORT CMDSRC_PUSHBUTTON = 1;
 inline constexpr USHORT CMDSRC_ACCELERATOR = 3;
 inline constexpr USHORT CMDSRC_OTHER = 0;
 
+// The commands of a dialog's OK and Cancel, in the low word of WM_COMMAND's first parameter; Esc
+// sends DID_CANCEL too. A dialog ended by one of them usually answers it as its result.
+inline constexpr USHORT DID_OK = 1;
+inline constexpr USHORT DID_CANCEL = 2;
+
 // Calls the window's procedure at once and returns its answer; 0 for a window that does not exist.
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
