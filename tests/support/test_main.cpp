@@ -1,4 +1,4 @@
-// Every suite runs inside one started window system, as the program does.
+// Every suite above the core runs inside one started window system, as the program does.
 #include "modal_watchdog.h"
 
 #include "korvo/anchor.h"
