@@ -1,0 +1,68 @@
+// The checker's inline exceptions, on the core alone: a reasoned exception silences the rules it
+// names on the next line that stands for an assignment, and nothing else.
+#include "core/check/response_checker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kHeader = "COMP = Harbor\r\nOVERWRITE = YES\r\nCFGUPDATE = AUTO\r\nSAVEBACKUP = NO\r\n";
+const std::string kIgnore = "* qv7resp-check: ignore ";
+
+// "LINE rule" for each problem of the Harbor file with `lines` after its header.
+std::vector<std::string> Problems(const std::string& lines, bool honour = true)
+{
+    ResponseChecker checker(437);
+    checker.setHonourExceptions(honour);
+    const std::string bytes = kHeader + lines;
+    checker.feed(bytes.data(), bytes.size());
+    std::vector<std::string> found;
+    for (const Diagnostic& d : checker.finish())
+        found.push_back(std::to_string(d.line) + " " + TextOf(d.rule).name);
+    return found;
+}
+
+struct ExceptionCase {
+    const char* name;
+    std::string lines;
+    std::vector<std::string> problems;
+};
+
+TEST(CheckerExceptions, SilenceOnlyTheNamedRulesOfTheNextAssignment)
+{
+    const ExceptionCase cases[] = {
+        {"silenced", kIgnore + "value-range -- lab\r\nDIAGLEVEL = 9\r\n", {}},
+        {"across comments and blank lines", kIgnore + "value-range -- lab\r\n* note\r\n\r\nDIAGLEVEL = 9\r\n", {}},
+        {"through a comment with a bad byte", kIgnore + "value-range -- lab\r\n* \x01\r\nDIAGLEVEL = 9\r\n", {"6 not-text"}},
+        {"without a reason, nothing", kIgnore + "value-range\r\nDIAGLEVEL = 9\r\n", {"5 bad-ignore", "6 value-range"}},
+        {"another rule only", kIgnore + "unknown-keyword -- x\r\nDIAGLEVEL = 9\r\n", {"6 value-range"}},
+        {"the next line only", kIgnore + "value-range -- x\r\nDIAGLEVEL = 9\r\nAGENT_STACK_SZ = 1\r\n", {"7 value-range"}},
+        {"a malformed next line takes it", kIgnore + "value-range -- x\r\nDIAGLEVEL 9\r\nAGENT_STACK_SZ = 1\r\n",
+         {"6 syntax", "7 value-range"}},
+        {"an over-long next line takes it", kIgnore + "line-length -- x\r\nDIAGPATH = " + std::string(5000, 'x') + "\r\n", {}},
+        {"a rule found at the end of the file", "MAXAGENTS = 10\r\n" + kIgnore + "value-range -- x\r\nMAXCAGENTS = 50\r\n", {}},
+        {"dangling", "DIAGLEVEL = 1\r\n" + kIgnore + "value-range -- x\r\n", {"6 bad-ignore"}},
+    };
+    for (const ExceptionCase& c : cases)
+        EXPECT_EQ(Problems(c.lines), c.problems) << c.name;
+    EXPECT_EQ(Problems(kIgnore + "value-range -- lab\r\nDIAGLEVEL = 9\r\n", false), std::vector<std::string>{"6 value-range"})
+        << "every problem is reported when exceptions are not honoured";
+}
+
+// The severity of a problem is its rule's, but for a component listed twice, which asks for
+// nothing more than once does.
+TEST(CheckerExceptions, SeveritiesComeFromTheRulesTable)
+{
+    ResponseChecker checker(437);
+    const std::string bytes = "COMP = Harbor\r\nCOMP = Manuals\r\nCOMP = Manuals\r\nOVERWRITE = YES\r\nOVERWRITE = YES\r\n";
+    checker.feed(bytes.data(), bytes.size());
+    std::vector<std::string> found;
+    for (const Diagnostic& d : checker.finish())
+        found.push_back(std::string(TextOf(d.rule).name) + (d.severity == Severity::Error ? " error" : " warning"));
+    EXPECT_EQ(found, (std::vector<std::string>{"missing-option warning", "missing-option warning", "repeated warning", "repeated error"}));
+}
+
+}  // namespace
