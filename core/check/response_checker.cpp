@@ -261,18 +261,20 @@ void ResponseChecker::finishKeywords()
 std::vector<Diagnostic> ResponseChecker::finish()
 {
     reader_.finish();
-    if (stopped_) {
-        diagnostics_.push_back({diagnostics_.back().line, 1, Severity::Error, CheckRule::TooManyProblems, "", whenStopped_, ""});
-        return std::move(diagnostics_);
+    // The checks that need the whole file run only on a file read to its end.
+    if (!stopped_) {
+        if (firstBareLineFeed_)
+            report({*firstBareLineFeed_, kNoExceptions, {}}, 1, CheckRule::LineEnd, "", "the line ends with LF alone; a response file ends its lines with CR LF");
+        if (pendingFirstLine_ != 0 && honourExceptions_)
+            report({pendingFirstLine_, kNoExceptions, {}}, 1, CheckRule::BadIgnore, "", "the exception is followed by no assignment line to apply to");
+        finishHeader();
+        finishKeywords();
     }
-    if (firstBareLineFeed_)
-        report({*firstBareLineFeed_, kNoExceptions, {}}, 1, CheckRule::LineEnd, "", "the line ends with LF alone; a response file ends its lines with CR LF");
-    if (pendingFirstLine_ != 0 && honourExceptions_)
-        report({pendingFirstLine_, kNoExceptions, {}}, 1, CheckRule::BadIgnore, "", "the exception is followed by no assignment line to apply to");
-    finishHeader();
-    finishKeywords();
     std::stable_sort(diagnostics_.begin(), diagnostics_.end(), [](const Diagnostic& a, const Diagnostic& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
+    // Whether the limit was met while reading or by the checks at the end, the report says so.
+    if (stopped_)
+        diagnostics_.push_back({diagnostics_.back().line, 1, Severity::Error, CheckRule::TooManyProblems, "", whenStopped_, ""});
     return std::move(diagnostics_);
 }

@@ -14,13 +14,12 @@ class CommentWriter {
 public:
     CommentWriter(const ResponseChoice& choice, FILE* stream) : comments_(choice.comments), stream_(stream) {}
 
-    // The comments before the assignment of `keyword` to `value`; with `assigned` false, before
-    // the keyword's range line, without the exception comments.
-    bool before(PCSZ keyword, PCSZ value, bool assigned = true)
+    // The comments before the assignment of key `key`; with `assigned` false, before the
+    // keyword's range line, without the exception comments.
+    bool before(const std::string& key, bool assigned = true)
     {
         if (comments_ == nullptr)
             return true;
-        const std::string key = AssignmentKey(keyword, value);
         written_.insert(key);
         const auto found = comments_->before.find(key);
         return found == comments_->before.end() || write(found->second, assigned);
@@ -65,7 +64,7 @@ PCSZ WordOf(HeaderWord option, BOOL on)
 
 bool WriteAssignment(CommentWriter& comments, FILE* stream, PCSZ keyword, PCSZ value)
 {
-    return comments.before(keyword, value) && std::fprintf(stream, "%-18s= %s\r\n", keyword, value) >= 0;
+    return comments.before(AssignmentKey(keyword, value)) && std::fprintf(stream, "%-18s= %s\r\n", keyword, value) >= 0;
 }
 
 // The header, up to the empty line that closes it.
@@ -77,7 +76,7 @@ bool WriteHeader(const ResponseChoice& choice, CommentWriter& comments, FILE* st
     if (choice.hasDirectory && !WriteAssignment(comments, stream, NameOf(HeaderWord::File), choice.directory))
         return false;
 
-    if (!WriteAssignment(comments, stream, NameOf(HeaderWord::Comp), StringText(edition.shortNameId).c_str()))
+    if (!comments.before(EditionKey()) || std::fprintf(stream, "%-18s= %s\r\n", NameOf(HeaderWord::Comp), StringText(edition.shortNameId).c_str()) < 0)
         return false;
     for (const ComponentEntry* component = ComponentCatalog; component->componentBit != 0; ++component) {
         if ((component->componentBit & choice.components) == 0)
@@ -88,7 +87,7 @@ bool WriteHeader(const ResponseChoice& choice, CommentWriter& comments, FILE* st
 
     return WriteAssignment(comments, stream, NameOf(HeaderWord::Overwrite), WordOf(HeaderWord::Overwrite, TRUE)) &&
            WriteAssignment(comments, stream, NameOf(HeaderWord::CfgUpdate), WordOf(HeaderWord::CfgUpdate, choice.cfgUpdate)) &&
-           comments.before(NameOf(HeaderWord::SaveBackup), "") &&
+           comments.before(AssignmentKey(NameOf(HeaderWord::SaveBackup), "")) &&
            std::fprintf(stream, "%-18s= %s\r\n\r\n", NameOf(HeaderWord::SaveBackup), WordOf(HeaderWord::SaveBackup, choice.saveBackup)) >= 0;
 }
 
@@ -105,18 +104,23 @@ bool WriteKeywordSection(const ResponseChoice& choice, CommentWriter& comments, 
             continue;
         const PCSZ value = choice.keywordValues != nullptr ? choice.keywordValues[row] : nullptr;
         if (value != nullptr) {
-            if (!comments.before(entry.name, value) || std::fprintf(stream, "%-19s= %s\r\n", entry.name, value) < 0)
+            if (!comments.before(AssignmentKey(entry.name, "")) || std::fprintf(stream, "%-19s= %s\r\n", entry.name, value) < 0)
                 return false;
             continue;
         }
         RangeText(entry, orWord.c_str(), range, sizeof range);
-        if (!comments.before(entry.name, "", false) || std::fprintf(stream, "*%-18s= %s", entry.name, range) < 0)
+        if (!comments.before(AssignmentKey(entry.name, ""), false) || std::fprintf(stream, "*%-18s= %s", entry.name, range) < 0)
             return false;
     }
     return true;
 }
 
 }  // namespace
+
+std::string EditionKey()
+{
+    return HeaderWordOf(HeaderWord::Comp).name;
+}
 
 std::string AssignmentKey(std::string_view keyword, std::string_view value)
 {

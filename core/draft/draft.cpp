@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string_view>
 
 std::int64_t MaxAgentsOf(const Draft& draft)
@@ -107,6 +108,36 @@ bool WriteDraft(const Draft& draft, std::FILE* stream, bool hideSecrets)
     return WriteResponseChoice(choice, stream);
 }
 
+std::vector<std::string> UnwrittenExceptions(const Draft& draft)
+{
+    std::set<std::string> written;
+    for (const HeaderWordEntry& word : kHeaderWords) {
+        if (IsOption(word.word))
+            written.insert(AssignmentKey(word.name, ""));
+    }
+    if (draft.directory)
+        written.insert(AssignmentKey(HeaderWordOf(HeaderWord::File).name, ""));
+    if (draft.edition) {
+        written.insert(EditionKey());
+        for (const std::string& component : ComponentNames(draft.components & ProductCatalog[*draft.edition].componentMask))
+            written.insert(AssignmentKey(HeaderWordOf(HeaderWord::Comp).name, component));
+        for (const auto& [row, value] : draft.values) {
+            if (AppliesToEdition(KeywordCatalog[row], ProductCatalog[*draft.edition].keywordBit))
+                written.insert(AssignmentKey(KeywordCatalog[row].name, ""));
+        }
+    }
+    std::vector<std::string> unwritten;
+    for (const auto& [key, comments] : draft.comments.before) {
+        if (written.contains(key))
+            continue;
+        for (const KeptComment& comment : comments) {
+            if (comment.exception)
+                unwritten.push_back(comment.text);
+        }
+    }
+    return unwritten;
+}
+
 bool HoldsSecret(const Draft& draft)
 {
     for (const auto& [row, value] : draft.values) {
@@ -193,10 +224,11 @@ void DraftReader::takeHeaderWord(HeaderWord word, const ResponseLine& line, std:
         draft_.directory = std::string(line.value);  // as written, trailing spaces and all
         break;
     case HeaderWord::Comp:
-        if (reading.componentBit != 0)
-            draft_.components |= reading.componentBit;
-        else
+        if (reading.componentBit == 0) {
             draft_.edition = header_.edition();
+            return place(line, EditionKey());
+        }
+        draft_.components |= reading.componentBit;
         break;
     case HeaderWord::Overwrite:
         // The only word the writer writes.
@@ -231,7 +263,11 @@ void DraftReader::unplace(const ResponseLine& line, std::span<const Diagnostic> 
     const bool excepted = std::any_of(comments_.begin(), comments_.end(), [](const KeptComment& c) { return c.exception; });
     UnplacedLine unplaced;
     unplaced.line = line.number;
-    unplaced.why = said != problems.end() ? said->message : excepted ? "an exception let it pass the check" : std::move(why);
+    // A malformed line is what it is, whatever an exception let pass.
+    if (line.kind == LineKind::Malformed)
+        unplaced.why = line.fault.message;
+    else
+        unplaced.why = said != problems.end() ? said->message : excepted ? "an exception let it pass the check" : std::move(why);
     if (line.kind == LineKind::Assignment) {
         unplaced.header = HeaderWordNamed(line.keyword);
         unplaced.namesEdition = unplaced.header == HeaderWord::Comp && header_.compLine() == line.number;

@@ -69,17 +69,21 @@ ResponseLine OverlongLine(std::size_t number)
     return line;
 }
 
-}  // namespace
-
-ResponseLine ReadResponseLine(std::string_view text, std::size_t number, const CodePageText& codePage)
+// The line `text`, whatever its length: the reader decides which lines are too long.
+ResponseLine TypedLine(std::string_view text, std::size_t number, const CodePageText& codePage)
 {
-    if (text.size() > kLongestLine)
-        return OverlongLine(number);
     ResponseLine line;
     line.number = number;
     line.text = text;
     TypeText(line, codePage);
     return line;
+}
+
+}  // namespace
+
+ResponseLine ReadResponseLine(std::string_view text, std::size_t number, const CodePageText& codePage)
+{
+    return text.size() > kLongestLine ? OverlongLine(number) : TypedLine(text, number, codePage);
 }
 
 ResponseReader::ResponseReader(const CodePageText& codePage, LineSink sink) : codePage_(codePage), sink_(std::move(sink))
@@ -144,7 +148,9 @@ void ResponseReader::finish()
 
 void ResponseReader::endLine(LineEnd end)
 {
-    ResponseLine line = overlong_ ? OverlongLine(lineNumber_) : ReadResponseLine(line_, lineNumber_, codePage_);
+    // A carriage return that ends no line, at the end of the file, makes a line one byte longer
+    // than its bytes before it, and still a line of text with a byte that is none.
+    ResponseLine line = overlong_ ? OverlongLine(lineNumber_) : TypedLine(line_, lineNumber_, codePage_);
     line.end = end;
     stopped_ = !sink_(line);
     line_.clear();

@@ -159,7 +159,7 @@ void EditDocument::acceptSuggestion(std::size_t index)
     std::string key;
     if (suggestion->edition) {
         setEdition(*suggestion->edition);
-        key = AssignmentKey(HeaderWordOf(HeaderWord::Comp).name, suggestion->name);
+        key = EditionKey();
     } else if (suggestion->row) {
         draft_.values[*suggestion->row] = stray.unplaced.value;
         key = AssignmentKey(suggestion->name, "");

@@ -2,10 +2,15 @@
 
 #include "qv7resp_edit/keyword_model.h"
 
+KeywordFilter::KeywordFilter(QObject* parent) : QSortFilterProxyModel(parent)
+{
+    setFilterKeyColumn(KeywordModel::Name);
+    setFilterCaseSensitivity(Qt::CaseInsensitive);
+}
+
 void KeywordFilter::setNameText(const QString& text)
 {
-    nameText_ = text.trimmed();
-    invalidateRowsFilter();
+    setFilterFixedString(text.trimmed());
 }
 
 void KeywordFilter::setFilledInOnly(bool filledInOnly)
@@ -16,8 +21,7 @@ void KeywordFilter::setFilledInOnly(bool filledInOnly)
 
 bool KeywordFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    const QAbstractItemModel* model = sourceModel();
-    if (!model->index(sourceRow, KeywordModel::Name, sourceParent).data().toString().contains(nameText_, Qt::CaseInsensitive))
+    if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
         return false;
-    return !filledInOnly_ || !model->index(sourceRow, KeywordModel::Value, sourceParent).data().toString().isEmpty();
+    return !filledInOnly_ || !sourceModel()->index(sourceRow, KeywordModel::Value, sourceParent).data().toString().isEmpty();
 }

@@ -464,6 +464,9 @@ int main(int argc, char** argv)
             ReportError(kTool, error);
         return kRefused;
     }
+    // An exception is written only before the line it was written for.
+    for (const std::string& comment : UnwrittenExceptions(draft))
+        Warn("'" + comment + "' is left out: the line it stood before is not written", codePage);
 
     if (!o.output) {
         // A preview on a terminal may be seen over the shoulder or kept in a scroll-back.

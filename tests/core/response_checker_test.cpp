@@ -52,6 +52,25 @@ TEST(CheckerExceptions, SilenceOnlyTheNamedRulesOfTheNextAssignment)
         << "every problem is reported when exceptions are not honoured";
 }
 
+// The limit of problems ends the report with a problem that says so, whether it was met while the
+// lines were read or by the checks at the end of the file; the report stays in line order.
+TEST(CheckerExceptions, TheLimitOfProblemsIsAlwaysReported)
+{
+    const auto problems = [](const std::string& bytes, std::size_t limit) {
+        ResponseChecker checker(437);
+        checker.setProblemLimit(limit, "stopped");
+        checker.feed(bytes.data(), bytes.size());
+        std::vector<std::string> found;
+        for (const Diagnostic& d : checker.finish())
+            found.push_back(std::to_string(d.line) + ":" + std::to_string(d.column) + " " + TextOf(d.rule).name);
+        return found;
+    };
+    EXPECT_EQ(problems("COMP = Harbor\r\nCFGUPDATE = AUTO\r\nSAVEBACKUP = NO\r\n", 1),
+              (std::vector<std::string>{"1:1 missing-option", "1:1 too-many-problems"}));
+    EXPECT_EQ(problems(kHeader + "xx", 2), (std::vector<std::string>{"5:1 syntax", "5:3 line-end", "5:1 too-many-problems"}));
+    EXPECT_EQ(problems(kHeader + "A B\r\nC D\r\nE F\r\n", 2), (std::vector<std::string>{"5:1 syntax", "6:1 syntax", "6:1 too-many-problems"}));
+}
+
 // The severity of a problem is its rule's, but for a component listed twice, which asks for
 // nothing more than once does.
 TEST(CheckerExceptions, SeveritiesComeFromTheRulesTable)

@@ -106,6 +106,14 @@ TEST(ResponseHeader, EachWordIsTakenOnceAndTheFirstHolds)
     EXPECT_FALSE(header.compSeen());
 }
 
+// A comment before the edition's line stays there whichever edition the file becomes.
+TEST(DraftComments, TheEditionsCommentsFollowTheEdition)
+{
+    ReadBack read = ReadDraft("* the edition we license\r\nCOMP = Solo\r\n" + kOptions);
+    read.draft.edition = EditionOfShortName("Harbor");
+    EXPECT_NE(Written(read.draft).find("* the edition we license\r\nCOMP              = Harbor\r\n"), std::string::npos);
+}
+
 // A Harbor file with a comment of every kind, each standing before the line it speaks of.
 const std::string kCommented =
     "* OXM QV7 for Korvo - Harbor\r\n"
@@ -166,6 +174,9 @@ TEST(DraftComments, ALineThatGoesKeepsItsNotes)
     EXPECT_NE(written.find("* the lab value\r\n*DIAGLEVEL"), std::string::npos) << written;
     EXPECT_TRUE(written.ends_with("* the manuals for the help desk\r\n")) << written;
     EXPECT_EQ(written.find("qv7resp-check:"), std::string::npos) << written;
+    EXPECT_EQ(UnwrittenExceptions(draft),
+              (std::vector<std::string>{"* qv7resp-check: ignore repeated -- x", "* qv7resp-check: ignore value-range -- lab"}))
+        << "what is left out can be told";
     draft.values[*FindKeyword("DIAGLEVEL")] = "9";
     EXPECT_NE(Written(draft).find("* the lab value\r\n* qv7resp-check: ignore value-range -- lab\r\nDIAGLEVEL          = 9\r\n"),
               std::string::npos)

@@ -78,6 +78,7 @@ TEST(ResponseReader, TypesEveryKindOfLineWhateverThePiecesTheBytesComeIn)
         {"exactly the longest line", "A = " + std::string(4092, 'x') + "\r\n", {"1 assignment [A][" + std::string(4092, 'x') + "]@5 +"}},
         {"LF alone, and a last line without an end", "A = 1\nB = 2", {"1 assignment LF [A][1]@5 +", "2 assignment no-end [B][2]@5 +"}},
         {"a CR at the very end", "A = 1\r", {"1 malformed no-end not-text@6 +"}},
+        {"the longest line and a CR at the very end", "* " + std::string(4094, 'a') + "\r", {"1 malformed no-end not-text@4097"}},
         {"a double-byte value in 932", "NNAME = \x82\xa0\x82\xa2\r\n", {"1 assignment [NNAME][\x82\xa0\x82\xa2]@9 +"}, 932},
         {"a lead byte without its trail byte", "NNAME = \x82\r\n", {"1 malformed not-text@9 +"}, 932},
         {"an empty file", "", {}},

@@ -688,6 +688,15 @@ TEST(Make, KeepsExceptionCommentsThroughFrom)
     const std::string again = directory.file("again.rsp");
     std::ofstream(again, std::ios::binary) << made.output;
     EXPECT_EQ(RunChild({QV7RESP_CHECK, again}, {}).exitStatus, 0);
+
+    // An exception is never moved to another line: one whose line goes is left out, and said so.
+    const std::string share = "* qv7resp-check: ignore directory -- a share";
+    file.insert(file.find("FILE"), share + "\r\n");
+    std::ofstream(earlier, std::ios::binary | std::ios::trunc) << file;
+    const Made noDirectory = Make({"--from", earlier, "--no-directory"});
+    EXPECT_EQ(noDirectory.status, 0) << noDirectory.error;
+    EXPECT_EQ(noDirectory.output.find(share), std::string::npos);
+    EXPECT_EQ(noDirectory.error, "qv7resp-make: warning: '" + share + "' is left out: the line it stood before is not written\n");
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// Narrows the keyword table to the names holding a text, and to the keywords filled in.
+// Narrows the keyword table to the names holding a text (the proxy's own fixed-string filter on
+// the name, in either case), and to the keywords filled in.
 #pragma once
 
 #include <QSortFilterProxyModel>
 
 class KeywordFilter : public QSortFilterProxyModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    explicit KeywordFilter(QObject* parent = nullptr);
 
     // Keywords whose name holds `text`, in either case; empty: every keyword.
     void setNameText(const QString& text);
@@ -15,6 +16,5 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    QString nameText_;
     bool filledInOnly_ = false;
 };

@@ -28,9 +28,12 @@ struct KeptComments {
     std::vector<KeptComment> atEnd;
 };
 
-// The key of an assignment in KeptComments: its keyword, and for COMP the name it gives, as a
-// file has one COMP line per name.
+// The key of an assignment in KeptComments: its keyword, and for a component's COMP the name it
+// gives, as a file has one COMP line per component.
 std::string AssignmentKey(std::string_view keyword, std::string_view value);
+// The key of the first COMP, which names the edition: the same whichever edition it names, so that
+// its comments stay with it when the edition changes.
+std::string EditionKey();
 
 struct ResponseChoice {
     ULONG edition;                     // row of ProductCatalog

@@ -58,6 +58,11 @@ bool Silences(const Draft& draft, std::string_view keyword, CheckRule rule);
 // Answers whether every byte reached `stream`, the final flush included.
 bool WriteDraft(const Draft& draft, std::FILE* stream, bool hideSecrets = false);
 
+// The exception comments the writer leaves out for the draft as it stands, in the code page: those
+// before an assignment it no longer writes (a directory, component or value dropped, a keyword of
+// another edition), which would otherwise silence the next assignment instead.
+std::vector<std::string> UnwrittenExceptions(const Draft& draft);
+
 // Whether the draft gives a secret keyword (a password) a value.
 bool HoldsSecret(const Draft& draft);
 
