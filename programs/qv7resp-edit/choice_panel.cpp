@@ -16,8 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ChoicePanel::ChoicePanel(EditDocument& document, std::function<void()> changed, std::function<void()> editionChanged, QWidget* parent)
-    : QWidget(parent), document_(document), changed_(std::move(changed)), editionChanged_(std::move(editionChanged))
+ChoicePanel::ChoicePanel(EditDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
     auto* form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
@@ -36,7 +35,6 @@ ChoicePanel::ChoicePanel(EditDocument& document, std::function<void()> changed, 
         if (loading_)
             return;
         document_.setComponent(item->data(Qt::UserRole).toUInt(), item->checkState() == Qt::Checked);
-        changed_();
     });
 
     directory_ = new QLineEdit(this);
@@ -58,7 +56,6 @@ ChoicePanel::ChoicePanel(EditDocument& document, std::function<void()> changed, 
         const std::string bytes = document_.codePage().fromUtf8(text.toStdString());
         document_.setDirectory(text.isEmpty() ? std::nullopt : std::optional<std::string>(bytes));
         showDirectoryProblem();
-        changed_();
     });
 
     cfgUpdate_ = new QCheckBox(tr("&Update CONFIG.SYS"), this);
@@ -66,16 +63,12 @@ ChoicePanel::ChoicePanel(EditDocument& document, std::function<void()> changed, 
     form->addRow(cfgUpdate_);
     form->addRow(saveBackup_);
     connect(cfgUpdate_, &QCheckBox::toggled, this, [this](bool on) {
-        if (!loading_) {
+        if (!loading_)
             document_.setCfgUpdate(on);
-            changed_();
-        }
     });
     connect(saveBackup_, &QCheckBox::toggled, this, [this](bool on) {
-        if (!loading_) {
+        if (!loading_)
             document_.setSaveBackup(on);
-            changed_();
-        }
     });
 
     // Screen readers read each control by its label; the labels' buddies do that for the form.
@@ -141,8 +134,6 @@ void ChoicePanel::chooseEdition(int item)
         }
     }
     document_.setEdition(edition);
-    loadComponents();
-    editionChanged_();
 }
 
 void ChoicePanel::showDirectoryProblem()

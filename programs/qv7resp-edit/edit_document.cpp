@@ -170,7 +170,7 @@ void EditDocument::acceptSuggestion(std::size_t index)
     // The line mended keeps the comments that stood before it, its exceptions among them.
     std::vector<KeptComment>& before = draft_.comments.before[key];
     before.insert(before.end(), stray.unplaced.comments.begin(), stray.unplaced.comments.end());
-    changed();
+    changed(DocumentChange::Lines);
 }
 
 void EditDocument::keepComments(const Stray& removed)
@@ -205,7 +205,7 @@ void EditDocument::removeLines(const std::vector<std::size_t>& indexes)
             kept.push_back(std::move(strays_[i]));
     }
     strays_ = std::move(kept);
-    changed();
+    changed(DocumentChange::Lines);
 }
 
 std::vector<std::string> EditDocument::lostWithEdition(ULONG edition) const
@@ -229,7 +229,7 @@ void EditDocument::setEdition(ULONG edition)
     draft_.edition = edition;
     if (!chosenBefore) {
         listOtherEditionsValues();
-        changed();
+        changed(DocumentChange::Edition);
         return;
     }
     const ProductEntry& product = ProductCatalog[edition];
@@ -238,7 +238,7 @@ void EditDocument::setEdition(ULONG edition)
     // Another edition's keyword whose value went with the change is resolved; one the new edition
     // has is a field now.
     std::erase_if(strays_, [&](const Stray& s) { return s.kind == Stray::Kind::OtherEdition; });
-    changed();
+    changed(DocumentChange::Edition);
 }
 
 void EditDocument::setComponent(ULONG componentBit, bool chosen)
@@ -247,7 +247,7 @@ void EditDocument::setComponent(ULONG componentBit, bool chosen)
     if (components == draft_.components)
         return;
     draft_.components = components;
-    changed();
+    changed(DocumentChange::Components);
 }
 
 void EditDocument::setDirectory(std::optional<std::string> directory)
@@ -255,7 +255,7 @@ void EditDocument::setDirectory(std::optional<std::string> directory)
     if (directory == draft_.directory)
         return;
     draft_.directory = std::move(directory);
-    changed();
+    changed(DocumentChange::Header);
 }
 
 std::optional<DirectoryProblem> EditDocument::directoryProblem() const
@@ -275,7 +275,7 @@ void EditDocument::setCfgUpdate(bool automatic)
 {
     if (draft_.cfgUpdate != automatic) {
         draft_.cfgUpdate = automatic;
-        changed();
+        changed(DocumentChange::Header);
     }
 }
 
@@ -283,7 +283,7 @@ void EditDocument::setSaveBackup(bool backup)
 {
     if (draft_.saveBackup != backup) {
         draft_.saveBackup = backup;
-        changed();
+        changed(DocumentChange::Header);
     }
 }
 
@@ -309,13 +309,15 @@ void EditDocument::setValue(std::size_t row, const std::string& value)
         draft_.values.erase(row);
     else
         draft_.values[row] = value;
-    changed();
+    changed(DocumentChange::Value);
 }
 
-void EditDocument::changed()
+void EditDocument::changed(DocumentChange what)
 {
     modified_ = true;
     problems_.reset();
+    if (listener_)
+        listener_(what);
 }
 
 std::string EditDocument::bytes() const

@@ -117,8 +117,12 @@ bool KeywordModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (!exact)
         return false;
     document_.setValue(rows_[static_cast<std::size_t>(index.row())], bytes);
-    // A value can change the state of others (MAXAGENTS bounds several ranges).
-    findStates();
-    emit dataChanged(this->index(0, Value), this->index(rowCount() - 1, State));
     return true;
+}
+
+void KeywordModel::showValues()
+{
+    findStates();
+    if (rowCount() > 0)
+        emit dataChanged(index(0, Value), index(rowCount() - 1, State));
 }

@@ -17,8 +17,7 @@ constexpr qsizetype kShownCharacters = 80;
 
 }  // namespace
 
-LinesPanel::LinesPanel(EditDocument& document, std::function<void()> changed, QWidget* parent)
-    : QWidget(parent), document_(document), changed_(std::move(changed))
+LinesPanel::LinesPanel(EditDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(tr("These lines have no place in the file saved. Use the suggested keyword or component, or remove "
@@ -60,8 +59,6 @@ void LinesPanel::resolveChosen(const std::function<void(const std::vector<std::s
     if (chosen.empty())
         return;
     resolve(chosen);
-    load();
-    changed_();
 }
 
 std::vector<std::size_t> LinesPanel::selected() const

@@ -80,14 +80,7 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
 {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    choice_ = new ChoicePanel(
-        *document_, [this] { showState(); },
-        [this] {
-            model_->refresh();
-            lines_->load();
-            showState();
-        },
-        central);
+    choice_ = new ChoicePanel(*document_, central);
     layout->addWidget(choice_);
 
     auto* filterRow = new QHBoxLayout;
@@ -127,14 +120,7 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     layout->addWidget(table_, 1);
     setCentralWidget(central);
 
-    lines_ = new LinesPanel(*document_, [this] {
-        model_->refresh();
-        choice_->load();
-        showState();
-        // The pane hides with its last line; the keyboard goes back to the keywords.
-        if (document_->countLinesWithoutField() == 0)
-            table_->setFocus();
-    }, this);
+    lines_ = new LinesPanel(*document_, this);
     linesDock_ = new QDockWidget(tr("Lines without a field"), this);
     linesDock_->setObjectName(QStringLiteral("lines"));
     linesDock_->setFeatures(QDockWidget::DockWidgetMovable);
@@ -161,11 +147,37 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     // The keyboard starts where the work is: the first keyword's value.
     table_->setCurrentIndex(filter_->index(0, KeywordModel::Value));
     table_->setFocus();
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { showState(); });
+    document_->setChangeListener([this](DocumentChange what) { documentChanged(what); });
     showState();
     resize(860, 760);
     // The keywords keep most of the height; the panes below are a few lines each.
     resizeDocks({linesDock_, dock}, {fontMetrics().height() * 9, fontMetrics().height() * 9}, Qt::Vertical);
+}
+
+// Every view follows the document through this one notification.
+void MainWindow::documentChanged(DocumentChange what)
+{
+    switch (what) {
+    case DocumentChange::Value:
+        model_->showValues();
+        lines_->load();  // a keyword filled in is no longer a suggestion
+        break;
+    case DocumentChange::Components:
+        lines_->load();
+        break;
+    case DocumentChange::Header:
+        break;
+    case DocumentChange::Edition:
+    case DocumentChange::Lines:
+        model_->refresh();
+        choice_->load();
+        lines_->load();
+        // The pane hides with its last line; the keyboard goes back to the keywords.
+        if (what == DocumentChange::Lines && document_->countLinesWithoutField() == 0)
+            table_->setFocus();
+        break;
+    }
+    showState();
 }
 
 void MainWindow::buildMenus()
@@ -191,6 +203,7 @@ void MainWindow::buildMenus()
 void MainWindow::load(EditDocument document)
 {
     *document_ = std::move(document);
+    document_->setChangeListener([this](DocumentChange what) { documentChanged(what); });
     choice_->load();
     model_->refresh();
     lines_->load();

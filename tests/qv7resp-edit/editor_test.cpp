@@ -656,6 +656,17 @@ TEST(Editor, ChangesNothingTheUserDidNotAskFor)
         EXPECT_NE(suggestions(*window), (std::vector<std::string>{"DIAGLEVEL"}));
         EXPECT_EQ(window->document().draft().values.at(*FindKeyword("DIAGLEVEL")), "1");
     }
+    // A keyword filled in at the table is no longer offered in the list of lines.
+    {
+        std::unique_ptr<MainWindow> window = open(Replaced(harbor, "DIAGLEVEL          = 3\r\n", "DIAGLEVL = 1\r\n"));
+        ASSERT_TRUE(window);
+        QListWidget* lines = window->lines()->lines();
+        ASSERT_EQ(lines->count(), 1);
+        EXPECT_NE(lines->item(0)->text().toStdString().find("suggested: DIAGLEVEL"), std::string::npos);
+        TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("2"));
+        EXPECT_EQ(lines->item(0)->text().toStdString().find("suggested"), std::string::npos) << lines->item(0)->text().toStdString();
+        EXPECT_FALSE(window->lines()->useButton()->isEnabled());
+    }
     // A text longer than its range opens in an editor that holds it whole.
     {
         std::unique_ptr<MainWindow> window = open(Replaced(harbor, "HARBOR01", "TOOLONGNAME12"));

@@ -7,8 +7,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -17,9 +15,8 @@ class QListWidget;
 
 class ChoicePanel : public QWidget {
 public:
-    // `changed` is called after every change the panel makes to `document`; `editionChanged`
-    // after a change of edition, which changes the keywords too.
-    ChoicePanel(EditDocument& document, std::function<void()> changed, std::function<void()> editionChanged, QWidget* parent);
+    // Changes `document` as the user asks; the document tells whoever shows it.
+    ChoicePanel(EditDocument& document, QWidget* parent);
 
     // Shows the document's choice again, as after opening another file.
     void load();
@@ -37,8 +34,6 @@ private:
     void showDirectoryProblem();
 
     EditDocument& document_;
-    std::function<void()> changed_;
-    std::function<void()> editionChanged_;
     QComboBox* edition_ = nullptr;
     QListWidget* components_ = nullptr;
     QLineEdit* directory_ = nullptr;

@@ -8,6 +8,7 @@
 #include "core/draft/draft.h"
 #include "core/rules/install_directory_rules.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,15 @@ struct LineWithoutField {
                                             // meant to name, while that is still free
 };
 
+// What a change of the document touched, for the views that show it.
+enum class DocumentChange {
+    Value,       // a keyword's value
+    Components,  // the components chosen
+    Header,      // the install directory or an option
+    Edition,     // the edition, and with it the keywords
+    Lines,       // a line without a field resolved, and what it went to
+};
+
 class EditDocument {
 public:
     // The edition a new file starts with: the one the dialog shows first.
@@ -37,6 +47,10 @@ public:
     // The file at `path` read through the draft reader, problems and all; or why it cannot be
     // read.
     static std::variant<EditDocument, std::string> Open(const std::string& path, ULONG codePage);
+
+    // Hears every change, once, after it is made: the one notification the views follow.
+    using ChangeListener = std::function<void(DocumentChange)>;
+    void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
 
     const Draft& draft() const { return draft_; }
     const CodePageText& codePage() const { return *codePage_; }
@@ -116,7 +130,7 @@ private:
     static constexpr std::size_t kProblemLimit = 10000;
 
     explicit EditDocument(ULONG codePage);
-    void changed();
+    void changed(DocumentChange what);
     void listOtherEditionsValues();
     std::string textOf(const Stray& stray) const;
     std::optional<Suggestion> suggestionFor(const Stray& stray) const;
@@ -130,4 +144,5 @@ private:
     bool modified_ = false;
     std::vector<Stray> strays_;
     mutable std::optional<std::vector<Diagnostic>> problems_;
+    ChangeListener listener_;
 };

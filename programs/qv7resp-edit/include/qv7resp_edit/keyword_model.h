@@ -25,6 +25,9 @@ public:
 
     // Reads the document again: its edition, values and problems.
     void refresh();
+    // Shows the values and states again, the rows unchanged: a value can change the state of
+    // others (MAXAGENTS bounds several ranges).
+    void showValues();
 
 private:
     QString text(std::string_view codePageBytes) const;

@@ -16,8 +16,8 @@ class QPushButton;
 
 class LinesPanel : public QWidget {
 public:
-    // `changed` is called after each line resolved.
-    LinesPanel(EditDocument& document, std::function<void()> changed, QWidget* parent);
+    // Resolves the lines of `document` as the user asks; the document tells whoever shows it.
+    LinesPanel(EditDocument& document, QWidget* parent);
 
     // Lists the document's lines again.
     void load();
@@ -29,12 +29,11 @@ public:
 private:
     // The rows chosen in the list, in order.
     std::vector<std::size_t> selected() const;
-    // Resolves the lines chosen (if any) with `resolve`, and lists what is left.
+    // Resolves the lines chosen (if any) with `resolve`.
     void resolveChosen(const std::function<void(const std::vector<std::size_t>&)>& resolve);
     void showButtons();
 
     EditDocument& document_;
-    std::function<void()> changed_;
     std::vector<LineWithoutField> shown_;  // as listed, suggestions and all
     QListWidget* lines_ = nullptr;
     QPushButton* use_ = nullptr;

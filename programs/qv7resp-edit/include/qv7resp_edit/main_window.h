@@ -63,6 +63,7 @@ private:
     // False when the user cancels, or asked to save and the save failed.
     bool askToSaveChanges(const QString& action);
     void load(EditDocument document);
+    void documentChanged(DocumentChange what);
     void showState();
     void goToProblem(const QString& keyword);
     void showHelp();
