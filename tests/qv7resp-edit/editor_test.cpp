@@ -310,6 +310,16 @@ TEST(Editor, EachValueHasTheEditorOfItsRuleAndIsCheckedAsItIsEntered)
     EXPECT_EQ(EditorKind(table, QStringLiteral("NNAME")), "line");
     EXPECT_EQ(EditorKind(table, QStringLiteral("AGENTPRI")), "line");
 
+    // An editor starts from the value the file gives.
+    table.setFocus();
+    table.setCurrentIndex(table.model()->index(RowOf(table, QStringLiteral("DIAGLEVEL")), KeywordModel::Value));
+    QTest::keyClick(&table, Qt::Key_F2);
+    const QPointer<QSpinBox> spin = qobject_cast<QSpinBox*>(OpenEditor(table));
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(spin->cleanText().toStdString(), "3");
+    QTest::keyClick(spin, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spin.isNull() || !spin->isVisible(); }, 1000));
+
     // MAXCAGENTS (200) is bound by MAXAGENTS (400): lowering MAXAGENTS puts it out of range.
     EXPECT_EQ(StateOf(table, QStringLiteral("MAXCAGENTS")), "filled");
     TypeValue(table, QStringLiteral("MAXAGENTS"), QStringLiteral("100"));
