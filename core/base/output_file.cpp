@@ -68,7 +68,11 @@ int WriteAndClose(int fd, bool sync, const Writer& write)
     }
     errno = 0;
     int error = 0;
+    // Every byte leaves the stream's buffer before the sync, or the sync would put on the disk a
+    // file that the rename then shows before its bytes are there.
     if (!write(stream))
+        error = errno != 0 ? errno : EIO;
+    else if (std::fflush(stream) != 0)
         error = errno != 0 ? errno : EIO;
     else if (sync && fsync(fileno(stream)) != 0)
         error = errno;
@@ -77,14 +81,17 @@ int WriteAndClose(int fd, bool sync, const Writer& write)
     return error;
 }
 
-// The folder's entry for the new name is on the disk too, not only the file's bytes.
-void SyncFolder(const std::string& folder)
+// The folder's entry for the new name is on the disk too, not only the file's bytes; answers the
+// error, or 0.
+int SyncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
+    if (fd < 0)
+        return errno;
+    // EINVAL: a file system that has no sync for a folder, which keeps nothing to put on a disk.
+    const int error = fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    close(fd);
+    return error;
 }
 
 // What the new file takes from the one it replaces. A new file takes no mode: it is made with
@@ -169,7 +176,10 @@ std::optional<OutputFailure> PutInPlace(const std::string& target, bool replace,
         }
         unlink(temporary.c_str());
     }
-    SyncFolder(folder);
+    // The file is in place; a folder that cannot be synced may still lose it in a crash, which
+    // the user is told.
+    if (const int error = SyncFolder(folder); error != 0)
+        return Failure(error);
     return std::nullopt;
 }
 

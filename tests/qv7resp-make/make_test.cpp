@@ -4,6 +4,7 @@
 #include "choice_dialog.h"
 #include "control_queries.h"
 #include "core/resources/qv7resp.h"
+#include "save_trace.h"
 #include "temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,26 @@ mode_t ModeOf(const std::string& path)
     struct stat status {};
     lstat(path.c_str(), &status);
     return status.st_mode;
+}
+
+// Every byte is on the disk before the file is put in place: written, synced, closed, renamed (or
+// linked), and the folder synced, in that order, for a new file and a replaced one.
+TEST(Make, ASaveSyncsEveryByteBeforeTheFileIsPutInPlace)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("traced.rsp");
+    for (const bool replace : {false, true}) {
+        ChildOptions options;
+        options.runUnder = SaveTracer(directory.file("trace.log"));
+        std::vector<std::string> arguments = {"-e", "Harbor", "-s", "DIAGLEVEL=3", "-o", path};
+        if (replace)
+            arguments.push_back("--force");
+        const Made made = Make(arguments, options);
+        ASSERT_EQ(made.status, 0) << made.error;
+        const SaveTrace trace = ReadSaveTrace(directory.file("trace.log"), path);
+        EXPECT_EQ(trace.steps, DurableSaveSteps()) << (replace ? "replaced" : "new");
+        EXPECT_EQ(trace.bytesBeforeSync, std::filesystem::file_size(path)) << (replace ? "replaced" : "new");
+    }
 }
 
 TEST(Make, AFailedWriteLeavesNothingHalfDone)

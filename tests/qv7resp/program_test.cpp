@@ -11,6 +11,7 @@
 #include "modal_answers.h"
 #include "private_display.h"
 #include "qv7resp/globals.h"
+#include "save_trace.h"
 #include "core/resources/qv7resp.h"
 #include "temporary_directory.h"
 
@@ -594,6 +595,24 @@ TEST(Program, AFileSizeLimitIsReportedOnceAndTheProgramLivesOn)
     EXPECT_NE(result.standardOutput.find("box: QVR0002E: Error saving file " + path + ". Try a different name.\n"), std::string::npos)
         << result.standardOutput;
     EXPECT_TRUE(std::filesystem::is_empty(directory.path())) << "a partial or temporary file was left";
+}
+
+// Every byte is on the disk before the file is put in place: the dialog's save writes, syncs,
+// closes, renames and syncs the folder, in that order.
+TEST(Program, ASaveSyncsEveryByteBeforeTheFileIsPutInPlace)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("traced.rsp");
+    std::ofstream(path, std::ios::binary) << "old\r\n";
+    ChildOptions options;
+    options.runUnder = SaveTracer(directory.file("trace.log"));
+
+    const ChildResult result = SaveInChild(path, options);
+
+    ASSERT_TRUE(result.exited && result.exitStatus == 0) << result.standardOutput << result.standardError;
+    const SaveTrace trace = ReadSaveTrace(directory.file("trace.log"), path);
+    EXPECT_EQ(trace.steps, DurableSaveSteps());
+    EXPECT_EQ(trace.bytesBeforeSync, std::filesystem::file_size(path));
 }
 
 // A save that fails leaves what was there before: the old file byte for byte, no new or temporary

@@ -77,7 +77,8 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
 {
     // Everything the child needs is made before the fork: between fork and exec only calls that
     // are safe in a copy of a threaded process are made.
-    std::vector<std::string> arguments = argv;
+    std::vector<std::string> arguments = options.runUnder;
+    arguments.insert(arguments.end(), argv.begin(), argv.end());
     std::vector<std::string> environment = ChildEnvironment(options);
     std::vector<char*> argp = Pointers(arguments);
     std::vector<char*> envp = Pointers(environment);

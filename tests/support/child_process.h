@@ -22,6 +22,9 @@ struct ChildOptions {
                                                            // pseudo-terminal in raw mode)
     std::function<void()> whileRunning;                    // runs here once the child has started;
                                                            // the child is waited for after it
+    std::vector<std::string> runUnder;                     // a program (its full path) and its
+                                                           // arguments that start the child's
+                                                           // own command, such as a tracer
 };
 
 struct ChildResult {
