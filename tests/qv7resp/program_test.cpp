@@ -11,6 +11,7 @@
 #include "modal_answers.h"
 #include "private_display.h"
 #include "qv7resp/globals.h"
+#include "save_in_progress.h"
 #include "save_trace.h"
 #include "core/resources/qv7resp.h"
 #include "temporary_directory.h"
@@ -613,6 +614,47 @@ TEST(Program, ASaveSyncsEveryByteBeforeTheFileIsPutInPlace)
     const SaveTrace trace = ReadSaveTrace(directory.file("trace.log"), path);
     EXPECT_EQ(trace.steps, DurableSaveSteps());
     EXPECT_EQ(trace.bytesBeforeSync, std::filesystem::file_size(path));
+}
+
+// A signal that ends the program, sent while a save is under way (its sync slowed down), ends it
+// once the file is in place: the old file or the new one is there whole, and nothing else. The
+// toolkit's own threads, which could take such a signal at any moment, never do.
+TEST(Program, AnEndingSignalDuringASaveLeavesOneWholeFileAndNothingElse)
+{
+    TemporaryDirectory directory;
+    TemporaryDirectory runtimeDirectory;
+    const std::string path = directory.file("signalled.rsp");
+    ASSERT_EQ(SaveInChild(path, {}).exitStatus, 0);
+    const std::string saved = ReadFile(path);
+    // On a real display, where the toolkit runs threads of its own beside the main one.
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.error();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (int round = 0; round < 3; ++round) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << "old\r\n";
+            ChildOptions options;
+            options.deadlineSeconds = 30;
+            options.set = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtimeDirectory.path()}};
+            options.unset = {"WAYLAND_DISPLAY"};
+            options.runUnder = SlowSyncs(300);
+            pid_t saver = 0;
+            options.whileRunning = [&] {
+                saver = SaverIn(directory.path(), 20);
+                if (saver != 0)
+                    kill(saver, signal);
+            };
+
+            const ChildResult result = SaveInChild(path, options);
+
+            ASSERT_NE(saver, 0) << "no save was seen under way\n" << result.standardOutput << result.standardError;
+            const std::string now = ReadFile(path);
+            EXPECT_TRUE(now == "old\r\n" || now == saved) << strsignal(signal) << ", round " << round << ": " << now.size() << " bytes";
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+                left.push_back(entry.path().string());
+            EXPECT_EQ(left, std::vector<std::string>{path}) << strsignal(signal) << ", round " << round;
+        }
+    }
 }
 
 // A save that fails leaves what was there before: the old file byte for byte, no new or temporary

@@ -1,5 +1,6 @@
 #include "korvo/desktop_application.h"
 
+#include "ending_signals.h"
 #include "lost_display.h"
 
 #include <QByteArray>
@@ -101,7 +102,10 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv)
 
 std::unique_ptr<QApplication> StartDesktopApplication(int& argc, char** argv, const char* desktopName, const char* iconName)
 {
+    // Before the toolkit starts its threads, which would otherwise take a signal during a save.
+    HoldEndingSignals();
     std::unique_ptr<QApplication> application = MakeApplication(argc, argv);
+    TakeEndingSignalsInTheEventLoop();
     EndWhenTheDisplayGoes();
     KeepNoSettings();
     // The desktop finds the program's entry and icon by its name, once installed.
@@ -119,6 +123,7 @@ std::unique_ptr<QApplication> StartDesktopApplication(int& argc, char** argv, co
 void EndDesktopApplication()
 {
     StopWatchingTheDisplay();
+    ReleaseEndingSignals();
 }
 
 }  // namespace korvo

@@ -12,7 +12,9 @@ namespace korvo {
 // `iconName` (compiled in, or else the theme's) from
 // `argc` and `argv`, which it keeps for its whole life. Without a display the process ends with
 // one line saying so and the status 1, not the toolkit's abort; when the display goes away later,
-// likewise. No settings file is read or written, a write past the file-size limit fails as any
+// likewise. The signals that end a program (TERM, INT, HUP, QUIT) are blocked in every thread and
+// taken in the event loop, so that one never ends the program in the middle of a save. No
+// settings file is read or written, a write past the file-size limit fails as any
 // other write does, and numbers are formatted in the C locale's notation.
 std::unique_ptr<QApplication> StartDesktopApplication(int& argc, char** argv, const char* desktopName, const char* iconName);
 
