@@ -211,12 +211,33 @@ int RangeText(const KeywordEntry& entry, PCSZ orWord, char* buffer, std::size_t 
     return row != nullptr ? row->text(entry, orWord, buffer, size) : std::snprintf(buffer, size, "\r\n");
 }
 
+std::size_t CharacterCount(std::string_view text, const LeadByteRanges* leadBytes)
+{
+    if (leadBytes == nullptr)
+        return text.size();
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++characters)
+        at += IsLeadByte(*leadBytes, static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    return characters;
+}
+
 bool IsValueInRange(const KeywordEntry& entry, std::string_view value, const ValueContext& context)
 {
-    if (entry.valueKind == ValueKind::Text && value.size() > static_cast<std::size_t>(entry.maximum))
+    // The catalogue bounds a text's length in characters: a double-byte character is one.
+    if (entry.valueKind == ValueKind::Text && CharacterCount(value, context.leadBytes) > static_cast<std::size_t>(entry.maximum))
         return false;
     const RangeRuleRow* row = RowOf(entry.rangeRule);
     return row != nullptr && row->accepts(entry, value, context);
+}
+
+std::string UnstatedBound(const KeywordEntry& entry, std::string_view value)
+{
+    const std::optional<IntegerBounds> bounds = IntegerBoundsOf(entry, {kLargestInteger});
+    const std::string_view digits = !value.empty() && value[0] == '+' ? value.substr(1) : value;
+    const bool wholeNumber = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!bounds || bounds->high != kLargestInteger || !wholeNumber || ParseInteger(value))
+        return {};
+    return " (at most " + std::to_string(kLargestInteger) + ")";
 }
 
 std::span<const std::string_view> ValueWords(const KeywordEntry& entry)

@@ -6,6 +6,7 @@
 #include "core/catalog/nearest_name.h"
 #include "core/catalog/product_catalog.h"
 #include "core/catalog/value_rules.h"
+#include "core/read/secret_text.h"
 #include "core/rules/install_directory_rules.h"
 
 #include <algorithm>
@@ -85,7 +86,11 @@ std::span<const Diagnostic> ResponseChecker::check(const ResponseLine& line)
         pendingRules_.clear();
         pendingFirstLine_ = 0;
     }
-    const Place place{line.number, excepted, keepSourceLines_ ? line.text : std::string_view()};
+    // A line is shown with a secret in it hidden, whatever else is wrong with it.
+    const std::string shown = keepSourceLines_ ? WithSecretHidden(line.text) : std::string();
+    const Place place{line.number, excepted, shown};
+    if (line.kind == LineKind::Malformed && line.standsForAssignment)
+        warnOfSecret(line, place);
     switch (line.kind) {
     case LineKind::Blank:            break;
     case LineKind::Comment:          checkComment(line); break;
@@ -116,7 +121,8 @@ void ResponseChecker::takeException(const ResponseLine& line)
     if (!honourExceptions_)
         return;
     const ExceptionComment& exception = line.exception;
-    const Place place{line.number, kNoExceptions, keepSourceLines_ ? line.text : std::string_view()};
+    const std::string shown = keepSourceLines_ ? WithSecretHidden(line.text) : std::string();
+    const Place place{line.number, kNoExceptions, shown};
     const std::string usage = "; write '* qv7resp-check: ignore RULE[,RULE] -- REASON'";
     if (exception.saysIgnore && exception.rules.empty() && exception.unknownNames.empty())
         return report(place, 1, CheckRule::BadIgnore, "", "the exception names no rule" + usage);
@@ -133,12 +139,17 @@ void ResponseChecker::checkAssignment(const ResponseLine& line, const Place& pla
 {
     if (const std::optional<HeaderWord> word = HeaderWordNamed(line.keyword))
         return checkHeaderWord(*word, line, place);
-    // A secret's line is kept with its value hidden, as reports show kept lines.
-    if (!place.source.empty() && IsSecretKeywordName(line.keyword)) {
-        const std::string hidden = std::string(line.text.substr(0, line.valueColumn - 1)) + kHiddenValue;
-        return checkKeyword(line, {place.line, place.excepted, hidden});
-    }
     checkKeyword(line, place);
+}
+
+// A line that fails to be an assignment may still hold a secret where others can read it.
+void ResponseChecker::warnOfSecret(const ResponseLine& line, const Place& place)
+{
+    const std::string_view name = LeadingName(line.text);
+    const std::size_t value = line.text.find_first_not_of(" \t=:", static_cast<std::size_t>(name.data() + name.size() - line.text.data()));
+    if (readableByOthers_ && IsSecretKeywordName(name) && value != std::string_view::npos)
+        report(place, 1, CheckRule::SecretReadable, name,
+               std::string(name) + " holds a secret, and group or others may read the file; make it its owner's alone: chmod 600");
 }
 
 void ResponseChecker::checkHeaderWord(HeaderWord word, const ResponseLine& line, const Place& place)
@@ -204,24 +215,27 @@ void ResponseChecker::checkKeyword(const ResponseLine& line, const Place& place)
         report(place, 1, CheckRule::UnknownKeyword, keyword, message);
         return;
     }
-    if (keywordLines_[row] != 0) {
+    // A keyword given again is at fault, and its value is checked all the same: an exception for
+    // the repetition lets the line pass, never a value out of range.
+    const bool repeated = keywordLines_[row] != 0;
+    if (repeated)
         report(place, 1, CheckRule::Repeated, keyword, std::string(entry.name) + " is given again (first on line " + std::to_string(keywordLines_[row]) + ")");
-        return;
-    }
-    keywordLines_[row] = line.number;
+    else
+        keywordLines_[row] = line.number;
     const bool measuredByMaxAgents = IsMeasuredByMaxAgents(entry);
     keywordUses_.push_back({line.number, line.valueColumn, row, measuredByMaxAgents ? std::string(value) : std::string(), place.excepted,
-                            std::string(place.source)});
-    if (readableByOthers_ && IsSecretKeyword(entry) && !value.empty())
+                            std::string(place.source), repeated});
+    // Of a keyword given again, the first line is the one the file's readers and edition judge.
+    if (!repeated && readableByOthers_ && IsSecretKeyword(entry) && !value.empty())
         report(place, 1, CheckRule::SecretReadable, keyword,
                std::string(entry.name) + " holds a secret, and group or others may read the file; make it its owner's alone: chmod 600");
-    if (std::strcmp(entry.name, "MAXAGENTS") == 0 && IsValueInRange(entry, value, {LargestMaxAgents()}))
+    if (!repeated && std::strcmp(entry.name, "MAXAGENTS") == 0 && IsValueInRange(entry, value, {LargestMaxAgents(), &codePage_.leadBytes()}))
         maxAgents_ = *ParseInteger(value);
     // A secret stays out of reports, which end up in build logs.
-    if (!measuredByMaxAgents && !IsValueInRange(entry, value, {LargestMaxAgents()}))
+    if (!measuredByMaxAgents && !IsValueInRange(entry, value, {LargestMaxAgents(), &codePage_.leadBytes()}))
         report(place, line.valueColumn, CheckRule::ValueRange, keyword,
                "the value " + (IsSecretKeyword(entry) ? '"' + std::string(kHiddenValue) + '"' : quoted(value)) + " of " + entry.name +
-                   " is out of its range " + RangeOf(entry));
+                   " is out of its range " + RangeOf(entry) + UnstatedBound(entry, value));
 }
 
 void ResponseChecker::finishHeader()
@@ -245,12 +259,12 @@ void ResponseChecker::finishKeywords()
     for (const KeywordUse& use : keywordUses_) {
         const KeywordEntry& entry = KeywordCatalog[use.entry];
         const Place place{use.line, use.excepted, use.source};
-        if (edition && !AppliesToEdition(entry, ProductCatalog[*edition].keywordBit)) {
+        if (!use.repeated && edition && !AppliesToEdition(entry, ProductCatalog[*edition].keywordBit)) {
             report(place, 1, CheckRule::WrongEdition, entry.name,
                    std::string(entry.name) + " does not apply to " + EditionShortName(*edition) + "; it applies to " +
                        Joined(EditionShortNames(entry.editionMask)));
         }
-        if (IsMeasuredByMaxAgents(entry) && !IsValueInRange(entry, use.value, {maxAgents})) {
+        if (IsMeasuredByMaxAgents(entry) && !IsValueInRange(entry, use.value, {maxAgents, &codePage_.leadBytes()})) {
             std::string message = "the value " + quoted(use.value) + " of " + entry.name + " is out of its range " + RangeOf(entry);
             message += maxAgents_ ? " (MAXAGENTS is " + std::to_string(maxAgents) + ")" : " (MAXAGENTS at most " + std::to_string(maxAgents) + ")";
             report(place, use.column, CheckRule::ValueRange, entry.name, message);

@@ -7,6 +7,7 @@
 #include "core/catalog/product_catalog.h"
 #include "core/catalog/value_rules.h"
 #include "core/read/exception_comment.h"
+#include "core/read/secret_text.h"
 #include "core/rules/text_rules.h"
 
 #include <algorithm>
@@ -54,23 +55,6 @@ bool IsWrittenAgain(const ResponseLine& line)
 }
 
 }  // namespace
-
-std::string ShownLine(std::string_view line)
-{
-    std::string upper(line);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry) {
-        if (!IsSecretKeyword(*entry))
-            continue;
-        const std::size_t at = upper.find(entry->name);
-        if (at == std::string::npos)
-            continue;
-        const std::size_t end = at + std::strlen(entry->name);
-        const std::size_t value = line.find_first_not_of(" \t=:", end);
-        return value == std::string_view::npos ? std::string(line) : std::string(line.substr(0, value)) + kHiddenValue;
-    }
-    return std::string(line);
-}
 
 bool Silences(const Draft& draft, std::string_view keyword, CheckRule rule)
 {
@@ -273,10 +257,10 @@ void DraftReader::unplace(const ResponseLine& line, std::span<const Diagnostic> 
         unplaced.namesEdition = unplaced.header == HeaderWord::Comp && header_.compLine() == line.number;
         unplaced.keyword = std::string(line.keyword);
         unplaced.value = std::string(TrimTrailingSpaces(line.value));
-        const bool hidden = IsSecretKeywordName(line.keyword) && !unplaced.value.empty();
+        const bool hidden = NamesSecret(line.keyword) && !unplaced.value.empty();
         unplaced.text = unplaced.keyword + " = " + (hidden ? std::string(kHiddenValue) : unplaced.value);
     } else {
-        unplaced.text = ShownLine(line.text);
+        unplaced.text = WithSecretHidden(line.text);
     }
     // The comments before it stay with it; a comment that is no line itself passes them on.
     if (line.standsForAssignment) {
@@ -308,11 +292,11 @@ std::optional<std::string> ValueRefusal(const Draft& draft, std::size_t row, con
         return "the value of " + std::string(entry.name) + " cannot be written: " + fault->description;
     if (!value.empty() && (value.back() == ' ' || value.front() == ' '))
         return "the value of " + std::string(entry.name) + " begins or ends with a space";
-    if (!IsValueInRange(entry, value, {MaxAgentsOf(draft)}) && !Silences(draft, entry.name, CheckRule::ValueRange)) {
+    if (!IsValueInRange(entry, value, {MaxAgentsOf(draft), &codePage.leadBytes()}) && !Silences(draft, entry.name, CheckRule::ValueRange)) {
         char range[kRangeTextSize];
         RangeTextOf(entry, range, sizeof range);
         return "the value \"" + (IsSecretKeyword(entry) ? std::string(kHiddenValue) : value) + "\" of " + entry.name +
-               " is out of its range " + range;
+               " is out of its range " + range + UnstatedBound(entry, value);
     }
     return std::nullopt;
 }

@@ -10,7 +10,7 @@ constexpr CheckRuleText kRules[] = {
      "DIAGLEVEL 3"},
     {CheckRule::LineLength, "line-length", Severity::Error, "a line longer than 4096 bytes", "a DIAGPATH value of 5000 bytes"},
     {CheckRule::NotText, "not-text", Severity::Error,
-     "a byte that is no text of the code page: NUL, a control character, a lead byte without its trail byte",
+     "a byte that is no text of the code page: NUL, a control character other than TAB (a TAB is text), a lead byte without its trail byte",
      "NNAME = A<NUL>B"},
     {CheckRule::ByteOrderMark, "byte-order-mark", Severity::Error, "the file starts with a byte-order mark", "<EF BB BF>* OXM QV7 for Korvo - Harbor"},
     {CheckRule::LineEnd, "line-end", Severity::Warning, "a line ended by LF alone, or a last line with no line end", "DIAGLEVEL = 3<LF>"},

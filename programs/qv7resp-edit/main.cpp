@@ -73,6 +73,8 @@ Options ParseOptions(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // --help and --version into a full or closed output fail as the other tools' do.
+    CheckStandardOutputAtExit(kTool, 2);
     const Options options = ParseOptions(argc, argv);
     // The toolkit sees the program's name only: every argument is ours.
     int toolkitArgc = 1;

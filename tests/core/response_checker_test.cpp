@@ -13,9 +13,9 @@ const std::string kHeader = "COMP = Harbor\r\nOVERWRITE = YES\r\nCFGUPDATE = AUT
 const std::string kIgnore = "* qv7resp-check: ignore ";
 
 // "LINE rule" for each problem of the Harbor file with `lines` after its header.
-std::vector<std::string> Problems(const std::string& lines, bool honour = true)
+std::vector<std::string> Problems(const std::string& lines, bool honour = true, ULONG codePage = 437)
 {
-    ResponseChecker checker(437);
+    ResponseChecker checker(codePage);
     checker.setHonourExceptions(honour);
     const std::string bytes = kHeader + lines;
     checker.feed(bytes.data(), bytes.size());
@@ -45,6 +45,10 @@ TEST(CheckerExceptions, SilenceOnlyTheNamedRulesOfTheNextAssignment)
         {"an over-long next line takes it", kIgnore + "line-length -- x\r\nDIAGPATH = " + std::string(5000, 'x') + "\r\n", {}},
         {"a rule found at the end of the file", "MAXAGENTS = 10\r\n" + kIgnore + "value-range -- x\r\nMAXCAGENTS = 50\r\n", {}},
         {"dangling", "DIAGLEVEL = 1\r\n" + kIgnore + "value-range -- x\r\n", {"6 bad-ignore"}},
+        {"a repetition let pass is still value-checked", "DIAGLEVEL = 1\r\n" + kIgnore + "repeated -- x\r\nDIAGLEVEL = 999999\r\n",
+         {"7 value-range"}},
+        {"and one bound by MAXAGENTS", "MAXAGENTS = 10\r\nMAXCAGENTS = 5\r\n" + kIgnore + "repeated -- x\r\nMAXCAGENTS = 50\r\n",
+         {"8 value-range"}},
     };
     for (const ExceptionCase& c : cases)
         EXPECT_EQ(Problems(c.lines), c.problems) << c.name;
@@ -69,6 +73,41 @@ TEST(CheckerExceptions, TheLimitOfProblemsIsAlwaysReported)
               (std::vector<std::string>{"1:1 missing-option", "1:1 too-many-problems"}));
     EXPECT_EQ(problems(kHeader + "xx", 2), (std::vector<std::string>{"5:1 syntax", "5:3 line-end", "5:1 too-many-problems"}));
     EXPECT_EQ(problems(kHeader + "A B\r\nC D\r\nE F\r\n", 2), (std::vector<std::string>{"5:1 syntax", "6:1 syntax", "6:1 too-many-problems"}));
+}
+
+// A text's bounds are in characters of the file's code page: a double-byte character counts one.
+TEST(CheckerExceptions, TextLengthsCountCharacters)
+{
+    struct LengthCase {
+        ULONG codePage;
+        std::string character;  // one double-byte character of the code page
+    };
+    const LengthCase cases[] = {{932, "\x82\xa0"}, {936, "\xb1\xed"}, {949, "\xb0\xa1"}, {950, "\xaa\xed"}};
+    const auto times = [](const std::string& text, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i)
+            all += text;
+        return all;
+    };
+    for (const LengthCase& c : cases) {
+        EXPECT_EQ(Problems("NNAME = " + times(c.character, 5) + "\r\n", true, c.codePage), std::vector<std::string>{}) << c.codePage;
+        EXPECT_EQ(Problems("NNAME = " + times(c.character, 8) + "\r\n", true, c.codePage), std::vector<std::string>{}) << c.codePage;
+        EXPECT_EQ(Problems("NNAME = " + times(c.character, 9) + "\r\n", true, c.codePage), std::vector<std::string>{"5 value-range"})
+            << c.codePage;
+        EXPECT_EQ(Problems("NNAME = ABCDEFGHI\r\n", true, c.codePage), std::vector<std::string>{"5 value-range"}) << c.codePage;
+    }
+}
+
+// A range with no upper bound still has one, the largest integer, which a value past it is told.
+TEST(CheckerExceptions, ANumberPastTheLargestIntegerIsToldSo)
+{
+    ResponseChecker checker(437);
+    const std::string bytes = kHeader + "QV7BQTIME = 3000000000\r\nQV7BQTIME = 0\r\n";
+    checker.feed(bytes.data(), bytes.size());
+    const std::vector<Diagnostic> found = checker.finish();
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].message, "the value \"3000000000\" of QV7BQTIME is out of its range >= 1 (at most 2147483647)");
+    EXPECT_EQ(found[2].message, "the value \"0\" of QV7BQTIME is out of its range >= 1");
 }
 
 // The severity of a problem is its rule's, but for a component listed twice, which asks for

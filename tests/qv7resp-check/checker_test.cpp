@@ -491,6 +491,37 @@ TEST(Checker, ASecretInAFileOthersMayReadIsWarnedOf)
         EXPECT_EQ(result.standardOutput, c.expected.empty() ? "" : path + ":" + c.expected) << c.name;
         EXPECT_EQ(result.exitStatus, 0) << c.name;
     }
+    // The warning does not wait for the line to be valid text.
+    const std::string path = directory.file("not-text.rsp");
+    std::ofstream(path, std::ios::binary) << Harbor({"ZARO_PASSWORD = s3cret\x01"});
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    EXPECT_EQ(RunChild({QV7RESP_CHECK, path}, {}).standardOutput,
+              path + ":" + warning + path + ":9:23: error: the control character 0x01 is not text [not-text]\n");
+}
+
+// A password is never shown, whatever is wrong with its line: no '=', a byte that is no text, a
+// misspelt name, a value too long for its range; on a terminal and in every format.
+TEST(Checker, APasswordIsShownInNoReportWhateverIsWrongWithItsLine)
+{
+    TemporaryDirectory directory;
+    const std::string password = "Pw-7hunter2-Q";
+    const std::string path = directory.file("secrets.rsp");
+    std::ofstream(path, std::ios::binary) << Harbor({"ZARO_PASSWORD " + password, "ZARO_PASSWORD = " + password + "\x01",
+                                                     "ZARO_PASSWRD = " + password, "zaro_password: " + password,
+                                                     "ZARO_PASSWORD = " + std::string(65, 'x') + password});
+    ChildOptions terminal;
+    terminal.outputOnTerminal = true;
+    const ChildResult shown = RunChild({QV7RESP_CHECK, "--color=never", path}, terminal);
+    EXPECT_EQ(shown.exitStatus, 1);
+    EXPECT_NE(shown.standardOutput.find("     9 | ZARO_PASSWORD ********\n"), std::string::npos) << shown.standardOutput;
+    EXPECT_NE(shown.standardOutput.find("    11 | ZARO_PASSWRD = ********\n"), std::string::npos) << shown.standardOutput;
+    EXPECT_EQ(shown.standardOutput.find(password), std::string::npos) << shown.standardOutput;
+    for (const char* format : {"text", "json", "sarif", "github"}) {
+        const ChildResult result = RunChild({QV7RESP_CHECK, std::string("--format=") + format, path}, {});
+        EXPECT_EQ(result.exitStatus, 1) << format;
+        EXPECT_EQ(result.standardOutput.find(password), std::string::npos) << format << "\n" << result.standardOutput;
+        EXPECT_EQ(result.standardOutput.find(std::string(65, 'x')), std::string::npos) << format;
+    }
 }
 
 }  // namespace

@@ -826,6 +826,9 @@ TEST(Editor, ItsCommandLineNeedsNoDisplay)
         const std::string& shown = c.status == 0 ? result.standardOutput : result.standardError;
         EXPECT_EQ(shown.substr(0, c.output.size()), c.output) << c.arguments.front();
     }
+    // Help that cannot be written is a failure, said as the other tools say it.
+    const int status = std::system((std::string(QV7RESP_EDIT) + " --help >/dev/full 2>/dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
 }
 
 }  // namespace

@@ -2,18 +2,27 @@
 // range text, as a check.
 #pragma once
 
+#include "core/base/code_page.h"
 #include "core/catalog/keyword_catalog.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
-// What the keywords whose range ends at MAXAGENTS are measured against.
+// What a value is measured against: the keywords whose range ends at MAXAGENTS, against the
+// file's MAXAGENTS; texts, in characters of the file's code page.
 struct ValueContext {
-    std::int64_t maxAgents;  // the file's own MAXAGENTS, or the largest it may be
+    std::int64_t maxAgents;                      // the file's own MAXAGENTS, or the largest it may be
+    const LeadByteRanges* leadBytes = nullptr;   // the code page's lead bytes; null: one byte, one
+                                                 // character
 };
+
+// The characters of `text` in a code page with lead bytes `leadBytes` (null: one byte each): a
+// lead byte and the byte after it count one.
+std::size_t CharacterCount(std::string_view text, const LeadByteRanges* leadBytes);
 
 // True for the keywords whose range ends at MAXAGENTS.
 bool IsMeasuredByMaxAgents(const KeywordEntry& entry);
@@ -23,8 +32,12 @@ std::int64_t LargestMaxAgents();
 
 // True when `value`, bytes of the file's code page with no trailing spaces, is in the keyword's
 // range: 32-bit integers; finite reals in C's decimal notation; texts up to their length in
-// bytes; the word lists as the range text spells them; comma-separated lists.
+// characters; the word lists as the range text spells them; comma-separated lists.
 bool IsValueInRange(const KeywordEntry& entry, std::string_view value, const ValueContext& context);
+
+// What a range's text leaves unsaid of why `value` is out of it: " (at most 2147483647)" for a
+// whole number past the largest integer where the range states no upper bound; else nothing.
+std::string UnstatedBound(const KeywordEntry& entry, std::string_view value);
 
 // A 32-bit integer written as an optional sign and decimal digits, nothing else.
 std::optional<std::int32_t> ParseInteger(std::string_view text);

@@ -79,11 +79,13 @@ private:
         std::string value;                // kept only for the ranges that end at MAXAGENTS
         std::vector<CheckRule> excepted;  // the rules its exception comments silence
         std::string source;               // the line, when lines are kept
+        bool repeated = false;            // the keyword was given before
     };
 
     void checkComment(const ResponseLine& line);
     void takeException(const ResponseLine& line);
     void checkAssignment(const ResponseLine& line, const Place& place);
+    void warnOfSecret(const ResponseLine& line, const Place& place);
     void checkHeaderWord(HeaderWord word, const ResponseLine& line, const Place& place);
     void checkKeyword(const ResponseLine& line, const Place& place);
     void finishHeader();

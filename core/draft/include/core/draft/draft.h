@@ -119,10 +119,6 @@ private:
     std::vector<KeptComment> comments_;  // read since the last line that stands for an assignment
 };
 
-// `text`, a line of a file (bytes of the code page), as it may be shown: whatever follows a
-// password's name, in any case and after any separator, hidden.
-std::string ShownLine(std::string_view text);
-
 // Why a value, bytes of `codePage`, is refused for keyword row `row`: bytes a response file cannot
 // hold, a space at either end, or a value out of range, measured against the draft's MAXAGENTS.
 // Nothing when it is accepted. Whether the keyword applies to the edition is the caller's question.
