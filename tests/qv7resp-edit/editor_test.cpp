@@ -677,6 +677,32 @@ TEST(Editor, ChangesNothingTheUserDidNotAskFor)
         EXPECT_EQ(lines->item(0)->text().toStdString().find("suggested"), std::string::npos) << lines->item(0)->text().toStdString();
         EXPECT_FALSE(window->lines()->useButton()->isEnabled());
     }
+    // Another edition's password, and a password on a line that is no assignment, are listed hidden;
+    // a password's editor shows it only while it is typed.
+    {
+        const ChildResult relaySolo = RunChild({QV7RESP_MAKE, "--code-page=437", "-e", "Relay Solo"}, {});  // no password of its own
+        ASSERT_EQ(relaySolo.exitStatus, 0) << relaySolo.standardError;
+        std::unique_ptr<MainWindow> window = open(relaySolo.standardOutput + "ZARO_PASSWORD = Hunter2Secret\r\nZARO_PASSWORD Hunter2Secret\r\n");
+        ASSERT_TRUE(window);
+        QListWidget* lines = window->lines()->lines();
+        ASSERT_EQ(lines->count(), 2);
+        for (int i = 0; i < lines->count(); ++i) {
+            EXPECT_EQ(lines->item(i)->text().toStdString().find("Hunter2Secret"), std::string::npos) << lines->item(i)->text().toStdString();
+            EXPECT_NE(lines->item(i)->text().toStdString().find("********"), std::string::npos) << lines->item(i)->text().toStdString();
+        }
+    }
+    {
+        std::unique_ptr<MainWindow> window = open(harbor);
+        ASSERT_TRUE(window);
+        QTableView& table = *window->table();
+        table.setFocus();
+        table.setCurrentIndex(table.model()->index(RowOf(table, QStringLiteral("ZARO_PASSWORD")), KeywordModel::Value));
+        QTest::keyClick(&table, Qt::Key_F2);
+        const QPointer<QLineEdit> line = qobject_cast<QLineEdit*>(OpenEditor(table));
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->echoMode(), QLineEdit::PasswordEchoOnEdit);
+        QTest::keyClick(line, Qt::Key_Escape);
+    }
     // A text longer than its range opens in an editor that holds it whole.
     {
         std::unique_ptr<MainWindow> window = open(Replaced(harbor, "HARBOR01", "TOOLONGNAME12"));
