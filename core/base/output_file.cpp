@@ -57,40 +57,38 @@ private:
     sigset_t previous_;
 };
 
-// Writes through a stream that owns `fd`, and closes it; answers the error, or 0.
-int WriteAndClose(int fd, bool sync, const Writer& write)
+// What `write` puts into its stream, gathered; nothing when it fails, with errno set.
+std::optional<std::string> Gathered(const Writer& write)
 {
-    std::FILE* stream = fdopen(fd, "w");
-    if (stream == nullptr) {
-        const int error = errno;
-        close(fd);
-        return error;
-    }
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&buffer, &size);
+    if (stream == nullptr)
+        return std::nullopt;
     errno = 0;
-    int error = 0;
-    // Every byte leaves the stream's buffer before the sync, or the sync would put on the disk a
-    // file that the rename then shows before its bytes are there.
-    if (!write(stream))
-        error = errno != 0 ? errno : EIO;
-    else if (std::fflush(stream) != 0)
-        error = errno != 0 ? errno : EIO;
-    else if (sync && fsync(fileno(stream)) != 0)
-        error = errno;
-    if (std::fclose(stream) != 0 && error == 0)
-        error = errno;
-    return error;
+    const bool written = write(stream);
+    const int error = errno != 0 ? errno : EIO;
+    const bool closed = std::fclose(stream) == 0;
+    const std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
+    if (!written || !closed) {
+        errno = written ? EIO : error;
+        return std::nullopt;
+    }
+    return std::string(buffer, size);
 }
 
-// The folder's entry for the new name is on the disk too, not only the file's bytes; answers the
-// error, or 0.
-int SyncFolder(const std::string& folder)
+// Writes every byte of `bytes` to `fd`, syncs it when `sync` says so, and closes it, every result
+// checked; answers the error, or 0.
+int WriteAndClose(WriterCalls& calls, int fd, std::string_view bytes, bool sync)
 {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    // EINVAL: a file system that has no sync for a folder, which keeps nothing to put on a disk.
-    const int error = fsync(fd) != 0 && errno != EINVAL ? errno : 0;
-    close(fd);
+    int error = 0;
+    errno = 0;
+    if (!calls.writeAll(fd, bytes))
+        error = errno != 0 ? errno : EIO;
+    else if (sync && calls.syncFile(fd) != 0)
+        error = errno;
+    if (calls.closeFile(fd) != 0 && error == 0)
+        error = errno;
     return error;
 }
 
@@ -104,7 +102,7 @@ struct Inherited {
 
 // Makes a file of a new name of the form `<folder>/.qv7resp-XXXXXX` and opens it for writing,
 // with `mode` as open(2) takes it; answers the descriptor, or -1 with errno.
-int MakeTemporaryFile(const std::string& folder, mode_t mode, std::string& name)
+int MakeTemporaryFile(WriterCalls& calls, const std::string& folder, mode_t mode, std::string& name)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -114,7 +112,7 @@ int MakeTemporaryFile(const std::string& folder, mode_t mode, std::string& name)
         name = folder + "/.qv7resp-";
         for (const unsigned char byte : random)
             name += kLetters[byte % (sizeof kLetters - 1)];
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd = calls.openFile(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -138,13 +136,14 @@ int TakeOwner(int fd, const std::pair<uid_t, gid_t>& owner)
 // Writes a complete temporary file beside `target` and puts it in place: over it with rename(),
 // or, when `replace` is false, with link(), which fails rather than replace a file that appeared
 // meanwhile. The temporary name is short, so that it fits wherever the target's name does.
-std::optional<OutputFailure> PutInPlace(const std::string& target, bool replace, const Inherited& from, const Writer& write)
+std::optional<OutputFailure> PutInPlace(WriterCalls& calls, const std::string& target, bool replace, const Inherited& from,
+                                        std::string_view bytes)
 {
     const HeldEndingSignals held;
     const std::string folder = FolderOf(target);
     // A file that takes a mode is made readable by us alone until it has that mode.
     std::string temporary;
-    const int fd = MakeTemporaryFile(folder, from.mode ? 0600 : 0666, temporary);
+    const int fd = MakeTemporaryFile(calls, folder, from.mode ? 0600 : 0666, temporary);
     if (fd < 0)
         return Failure(errno);
     const auto fail = [&](int error) {
@@ -154,22 +153,22 @@ std::optional<OutputFailure> PutInPlace(const std::string& target, bool replace,
     // The owner first: a change of owner clears the set-id bits that the mode then restores.
     if (from.owner) {
         if (const int error = TakeOwner(fd, *from.owner); error != 0) {
-            close(fd);
+            calls.closeFile(fd);
             return fail(error);
         }
     }
     if (from.mode && fchmod(fd, *from.mode) != 0) {
         const int error = errno;
-        close(fd);
+        calls.closeFile(fd);
         return fail(error);
     }
-    if (const int error = WriteAndClose(fd, true, write); error != 0)
+    if (const int error = WriteAndClose(calls, fd, bytes, true); error != 0)
         return fail(error);
     if (replace) {
-        if (rename(temporary.c_str(), target.c_str()) != 0)
+        if (calls.renameFile(temporary.c_str(), target.c_str()) != 0)
             return fail(errno);
     } else {
-        if (link(temporary.c_str(), target.c_str()) != 0) {
+        if (calls.linkFile(temporary.c_str(), target.c_str()) != 0) {
             const int error = errno;
             unlink(temporary.c_str());
             return error == EEXIST ? Failure(OutputFailure::Reason::Exists) : Failure(error);
@@ -178,21 +177,21 @@ std::optional<OutputFailure> PutInPlace(const std::string& target, bool replace,
     }
     // The file is in place; a folder that cannot be synced may still lose it in a crash, which
     // the user is told.
-    if (const int error = SyncFolder(folder); error != 0)
-        return Failure(error);
+    if (calls.syncFolder(folder.c_str()) != 0)
+        return Failure(errno);
     return std::nullopt;
 }
 
 // Writes a device or FIFO itself, which no rename can replace.
-std::optional<OutputFailure> WriteInPlace(const std::string& path, bool fifo, const Writer& write)
+std::optional<OutputFailure> WriteInPlace(WriterCalls& calls, const std::string& path, bool fifo, std::string_view bytes)
 {
-    const int fd = OpenWithoutWaiting(path.c_str(), O_WRONLY, 0);
+    const int fd = calls.openFile(path.c_str(), O_WRONLY, 0);
     if (fd < 0) {
         if (fifo && errno == ENXIO)
             return Failure(OutputFailure::Reason::FifoWithoutReader);
         return Failure(errno);
     }
-    if (const int error = WriteAndClose(fd, false, write); error != 0)
+    if (const int error = WriteAndClose(calls, fd, bytes, false); error != 0)
         return Failure(error);
     return std::nullopt;
 }
@@ -216,11 +215,11 @@ bool MayWrite(const std::string& path)
 // The links a path may pass through before it is taken for a loop, as the kernel counts them.
 constexpr int kMostLinks = 40;
 
-std::optional<OutputFailure> WriteThroughLinks(const std::string& path, ExistingFile existing, const Writer& write, Readers readers,
-                                               int links);
+std::optional<OutputFailure> WriteThroughLinks(WriterCalls& calls, const std::string& path, ExistingFile existing, std::string_view bytes,
+                                               Readers readers, int links);
 
-std::optional<OutputFailure> FollowLinkToNewFile(const std::string& path, ExistingFile existing, const Writer& write, Readers readers,
-                                                 int links)
+std::optional<OutputFailure> FollowLinkToNewFile(WriterCalls& calls, const std::string& path, ExistingFile existing,
+                                                 std::string_view bytes, Readers readers, int links)
 {
     if (links >= kMostLinks)
         return Failure(ELOOP);
@@ -233,11 +232,11 @@ std::optional<OutputFailure> FollowLinkToNewFile(const std::string& path, Existi
     target.resize(static_cast<std::size_t>(length));
     if (target.empty() || target.front() != '/')
         target = FolderOf(path) + "/" + target;
-    return WriteThroughLinks(target, existing, write, readers, links + 1);
+    return WriteThroughLinks(calls, target, existing, bytes, readers, links + 1);
 }
 
-std::optional<OutputFailure> WriteThroughLinks(const std::string& path, ExistingFile existing, const Writer& write, Readers readers,
-                                               int links)
+std::optional<OutputFailure> WriteThroughLinks(WriterCalls& calls, const std::string& path, ExistingFile existing, std::string_view bytes,
+                                               Readers readers, int links)
 {
     constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
     struct stat link {};
@@ -253,11 +252,11 @@ std::optional<OutputFailure> WriteThroughLinks(const std::string& path, Existing
             return Failure(errno);
         // A link to a file that does not exist yet makes that file, as an open for writing does.
         if (exists)
-            return FollowLinkToNewFile(path, existing, write, readers, links);
+            return FollowLinkToNewFile(calls, path, existing, bytes, readers, links);
         // A file that appears meanwhile is replaced only when replacing was asked for.
         const bool replace = existing != ExistingFile::Keep;
         const Inherited fresh = readers == Readers::OwnerOnly ? Inherited{mode_t{0600}, std::nullopt} : Inherited{};
-        return PutInPlace(path, replace, fresh, write);
+        return PutInPlace(calls, path, replace, fresh, bytes);
     }
     if (existing == ExistingFile::Keep)
         return Failure(OutputFailure::Reason::Exists);
@@ -266,7 +265,7 @@ std::optional<OutputFailure> WriteThroughLinks(const std::string& path, Existing
     if (existing == ExistingFile::ReplaceWritable && !MayWrite(path))
         return Failure(errno);
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode))
-        return WriteInPlace(path, S_ISFIFO(status.st_mode), write);
+        return WriteInPlace(calls, path, S_ISFIFO(status.st_mode), bytes);
     if (!S_ISREG(status.st_mode))
         return Failure(OutputFailure::Reason::NotAFile);
     // A link is replaced at the file it names, so that the link stays a link.
@@ -274,12 +273,74 @@ std::optional<OutputFailure> WriteThroughLinks(const std::string& path, Existing
     if (target == nullptr)
         return Failure(errno);
     const mode_t mode = (status.st_mode & 07777) & (readers == Readers::OwnerOnly ? ~kOthersBits : 07777);
-    return PutInPlace(target.get(), true, {mode, std::make_pair(status.st_uid, status.st_gid)}, write);
+    return PutInPlace(calls, target.get(), true, {mode, std::make_pair(status.st_uid, status.st_gid)}, bytes);
 }
 
 }  // namespace
 
-std::optional<OutputFailure> WriteOutputFile(const std::string& path, ExistingFile existing, const Writer& write, Readers readers)
+int WriterCalls::openFile(const char* path, int flags, mode_t mode)
 {
-    return WriteThroughLinks(path, existing, write, readers, 0);
+    return OpenWithoutWaiting(path, flags, mode);
+}
+
+bool WriterCalls::writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+int WriterCalls::syncFile(int fd)
+{
+    return fsync(fd);
+}
+
+int WriterCalls::closeFile(int fd)
+{
+    return close(fd);
+}
+
+int WriterCalls::renameFile(const char* from, const char* to)
+{
+    return rename(from, to);
+}
+
+int WriterCalls::linkFile(const char* from, const char* to)
+{
+    return link(from, to);
+}
+
+int WriterCalls::syncFolder(const char* folder)
+{
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    // EINVAL: a file system that has no sync for a folder, which keeps nothing to put on a disk.
+    const int result = fsync(fd) != 0 && errno != EINVAL ? -1 : 0;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return result;
+}
+
+WriterCalls& SystemWriterCalls()
+{
+    static WriterCalls calls;
+    return calls;
+}
+
+std::optional<OutputFailure> WriteOutputFile(const std::string& path, ExistingFile existing, const Writer& write, Readers readers,
+                                             WriterCalls& calls)
+{
+    // The whole file is made before anything is opened: a writer that fails leaves no trace.
+    const std::optional<std::string> bytes = Gathered(write);
+    if (!bytes)
+        return Failure(errno);
+    return WriteThroughLinks(calls, path, existing, *bytes, readers, 0);
 }

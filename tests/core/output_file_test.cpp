@@ -1,0 +1,131 @@
+// The safe writer, with each of its calls made to fail in turn: the failure is reported with its
+// error, an old file stays whole, and no temporary file is left behind.
+#include "core/base/output_file.h"
+
+#include "temporary_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The system's calls, but for the one named, which fails with `error`.
+class FailingCalls : public WriterCalls {
+public:
+    FailingCalls(std::string failing, int error) : failing_(std::move(failing)), error_(error) {}
+
+    int openFile(const char* path, int flags, mode_t mode) override { return fails("open") ? -1 : WriterCalls::openFile(path, flags, mode); }
+    bool writeAll(int fd, std::string_view bytes) override { return !fails("write") && WriterCalls::writeAll(fd, bytes); }
+    int syncFile(int fd) override { return fails("fsync") ? -1 : WriterCalls::syncFile(fd); }
+    int closeFile(int fd) override
+    {
+        // The descriptor is closed all the same, as close(2) does when it reports an error.
+        const int result = WriterCalls::closeFile(fd);
+        return fails("close") ? -1 : result;
+    }
+    int renameFile(const char* from, const char* to) override { return fails("rename") ? -1 : WriterCalls::renameFile(from, to); }
+    int linkFile(const char* from, const char* to) override { return fails("link") ? -1 : WriterCalls::linkFile(from, to); }
+    int syncFolder(const char* folder) override { return fails("folder sync") ? -1 : WriterCalls::syncFolder(folder); }
+
+private:
+    bool fails(const char* call) const
+    {
+        if (failing_ != call)
+            return false;
+        errno = error_;
+        return true;
+    }
+
+    std::string failing_;
+    int error_;
+};
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const auto kWriteNew = [](std::FILE* stream) { return std::fputs("new\r\n", stream) >= 0; };
+
+struct FailureCase {
+    const char* call;
+    int error;
+    bool replacing;           // an old file is there, and is replaced (else a new one is made)
+    const char* contentAfter;  // of the target afterwards; null: there is none
+};
+
+TEST(OutputFile, EachFailedCallIsReportedAndLeavesNoTemporaryFile)
+{
+    const FailureCase cases[] = {
+        {"open", EACCES, true, "old\r\n"},
+        {"write", ENOSPC, true, "old\r\n"},
+        {"write", EFBIG, false, nullptr},
+        {"fsync", EIO, true, "old\r\n"},
+        {"close", EIO, true, "old\r\n"},
+        {"rename", EXDEV, true, "old\r\n"},
+        {"link", EPERM, false, nullptr},
+        // The file is in place; that it may not survive a crash is still told.
+        {"folder sync", EIO, true, "new\r\n"},
+    };
+    for (const FailureCase& c : cases) {
+        TemporaryDirectory directory;
+        const std::string path = directory.file("target.rsp");
+        if (c.replacing)
+            std::ofstream(path, std::ios::binary) << "old\r\n";
+        FailingCalls calls(c.call, c.error);
+
+        const std::optional<OutputFailure> failure =
+            WriteOutputFile(path, c.replacing ? ExistingFile::Replace : ExistingFile::Keep, kWriteNew, Readers::AsUsual, calls);
+
+        ASSERT_TRUE(failure) << c.call << ": reported as a success";
+        EXPECT_EQ(failure->reason, OutputFailure::Reason::System) << c.call;
+        EXPECT_EQ(failure->error, c.error) << c.call;
+        EXPECT_EQ(FilesIn(directory.path()), c.contentAfter ? std::vector<std::string>{"target.rsp"} : std::vector<std::string>{})
+            << c.call;
+        if (c.contentAfter) {
+            EXPECT_EQ(ReadFile(path), c.contentAfter) << c.call;
+        }
+    }
+}
+
+TEST(OutputFile, AWriterThatFailsLeavesNoTrace)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("target.rsp");
+    std::ofstream(path, std::ios::binary) << "old\r\n";
+    const auto failing = [](std::FILE* stream) {
+        std::fputs("half", stream);
+        errno = ENOSPC;
+        return false;
+    };
+    const std::optional<OutputFailure> failure = WriteOutputFile(path, ExistingFile::Replace, failing);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->error, ENOSPC);
+    EXPECT_EQ(FilesIn(directory.path()), std::vector<std::string>{"target.rsp"});
+    EXPECT_EQ(ReadFile(path), "old\r\n");
+}
+
+TEST(OutputFile, ASuccessfulWriteReplacesTheFileWhole)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("target.rsp");
+    std::ofstream(path, std::ios::binary) << "old, and longer than the new\r\n";
+    EXPECT_FALSE(WriteOutputFile(path, ExistingFile::Replace, kWriteNew));
+    EXPECT_EQ(ReadFile(path), "new\r\n");
+    EXPECT_EQ(FilesIn(directory.path()), std::vector<std::string>{"target.rsp"});
+    const std::optional<OutputFailure> kept = WriteOutputFile(path, ExistingFile::Keep, kWriteNew);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->reason, OutputFailure::Reason::Exists);
+}
+
+}  // namespace
