@@ -7,6 +7,8 @@
 #include "child_process.h"
 #include "file_dialog_answers.h"
 #include "modal_answers.h"
+#include "private_display.h"
+#include "save_in_progress.h"
 #include "temporary_directory.h"
 
 #include <QApplication>
@@ -27,6 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -855,6 +860,63 @@ TEST(Editor, ItsCommandLineNeedsNoDisplay)
     // Help that cannot be written is a failure, said as the other tools say it.
     const int status = std::system((std::string(QV7RESP_EDIT) + " --help >/dev/full 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+}
+
+// The editor's window on the file QV7RESP_TEST_SAVE_PATH names, a value changed and the file
+// saved, for a test that started it in a child process to send it a signal meanwhile.
+TEST(EditorInChild, DISABLED_SavesAChangedFile)
+{
+    ASSERT_TRUE(InChildProcess()) << "runs only as a child of another test";
+    const char* path = std::getenv("QV7RESP_TEST_SAVE_PATH");
+    ASSERT_NE(path, nullptr);
+    std::unique_ptr<MainWindow> window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    TypeValue(*window->table(), QStringLiteral("ZARO_NODENAME"), QStringLiteral("NODE1"));
+    EXPECT_TRUE(window->saveTo(path));
+}
+
+// A signal that ends the program, sent while a save is under way (its sync slowed down), ends it
+// once the file is in place: the old file or the new one is there whole, and nothing else. On a
+// real display, where the toolkit runs threads of its own beside the main one.
+TEST(Editor, AnEndingSignalDuringASaveLeavesOneWholeFileAndNothingElse)
+{
+    TemporaryDirectory directory;
+    TemporaryDirectory runtime;
+    const std::string path = directory.file("harbor.rsp");
+    const std::string before = ReadFile(kExamples + "harbor.rsp");
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.error();
+    ChildOptions options;
+    options.deadlineSeconds = 30;
+    options.set = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtime.path()},
+                   {"QV7RESP_TEST_SAVE_PATH", path}};
+    options.unset = {"WAYLAND_DISPLAY"};
+    std::ofstream(path, std::ios::binary) << before;
+    ASSERT_EQ(RunTestCaseInChild("EditorInChild.DISABLED_SavesAChangedFile", options).exitStatus, 0);
+    const std::string saved = ReadFile(path);
+    ASSERT_NE(saved, before);
+    options.runUnder = SlowSyncs(300);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (int round = 0; round < 3; ++round) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << before;
+            pid_t saver = 0;
+            options.whileRunning = [&] {
+                saver = SaverIn(directory.path(), 20);
+                if (saver != 0)
+                    kill(saver, signal);
+            };
+
+            const ChildResult result = RunTestCaseInChild("EditorInChild.DISABLED_SavesAChangedFile", options);
+
+            ASSERT_NE(saver, 0) << strsignal(signal) << ", round " << round << ": no save was seen under way\n" << result.standardOutput;
+            const std::string now = ReadFile(path);
+            EXPECT_TRUE(now == before || now == saved) << strsignal(signal) << ", round " << round << ": " << now.size() << " bytes";
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{"harbor.rsp"}) << strsignal(signal) << ", round " << round;
+        }
+    }
 }
 
 }  // namespace

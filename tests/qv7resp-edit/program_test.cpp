@@ -1,7 +1,6 @@
 // The editor as a user meets it: the real program in a child process, on a display of its own.
 #include "child_process.h"
 #include "private_display.h"
-#include "save_in_progress.h"
 #include "save_trace.h"
 #include "temporary_directory.h"
 
@@ -82,49 +81,6 @@ TEST(EditorProgram, OpensAFileAndSavesAValueTypedAtTheKeyboard)
 }
 
 // Without a display, or when it goes away, one line says so and the status is 1: no abort.
-// A signal that ends the program, sent while a save is under way (its sync slowed down), ends it
-// once the file is in place: the old file or the new one is there whole, and nothing else.
-TEST(EditorProgram, AnEndingSignalDuringASaveLeavesOneWholeFileAndNothingElse)
-{
-    TemporaryDirectory directory;
-    const std::string runtime = directory.file("runtime");
-    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-    const std::string folder = directory.file("files");
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    const std::string path = folder + "/harbor.rsp";
-    const std::string before = ReadFile(kExamples + "harbor.rsp");
-    const ChildResult made = RunChild({QV7RESP_MAKE, "--code-page=437", "--from", kExamples + "harbor.rsp", "-s", "ZARO_NODENAME=NODE1"}, {});
-    ASSERT_EQ(made.exitStatus, 0) << made.standardError;
-    PrivateDisplay display;
-    ASSERT_FALSE(display.name().empty()) << display.error();
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        for (int round = 0; round < 2; ++round) {
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << before;
-            ChildOptions options = OnDisplay(display, runtime);
-            options.runUnder = SlowSyncs(300);
-            pid_t saver = 0;
-            options.whileRunning = [&] {
-                const bool typed = QTest::qWaitFor([&] { return display.showsWindow("harbor.rsp - qv7resp-edit"); }, 20000) &&
-                                   XDoTool(display, "search --sync --name 'harbor.rsp - qv7resp-edit' windowfocus --sync") &&
-                                   XDoTool(display, "type --delay 30 NODE1") && XDoTool(display, "key --delay 50 Return ctrl+s");
-                saver = typed ? SaverIn(folder, 20) : 0;
-                if (saver != 0)
-                    kill(saver, signal);
-            };
-
-            const ChildResult result = RunChild({QV7RESP_EDIT, "--code-page=437", path}, options);
-
-            ASSERT_NE(saver, 0) << "no save was seen under way\n" << result.standardError;
-            const std::string now = ReadFile(path);
-            EXPECT_TRUE(now == before || now == made.standardOutput) << strsignal(signal) << ", round " << round << ": " << now.size() << " bytes";
-            std::vector<std::string> left;
-            for (const auto& entry : std::filesystem::directory_iterator(folder))
-                left.push_back(entry.path().string());
-            EXPECT_EQ(left, std::vector<std::string>{path}) << strsignal(signal) << ", round " << round;
-        }
-    }
-}
-
 TEST(EditorProgram, WithoutItsDisplayItSaysSoInOneLineAndExitsWithStatusOne)
 {
     TemporaryDirectory directory;
