@@ -64,14 +64,25 @@ void ResponseChecker::report(const Place& place, std::size_t column, CheckRule r
 {
     if (stopped_ || std::find(place.excepted.begin(), place.excepted.end(), rule) != place.excepted.end())
         return;
-    diagnostics_.push_back({place.line, column, severity.value_or(TextOf(rule).severity), rule, std::string(keyword), std::move(message),
-                            std::string(place.source)});
-    stopped_ = problemLimit_ != 0 && diagnostics_.size() >= problemLimit_;
+    (atEnd_ ? endProblems_ : lineProblems_)
+        .push_back({place.line, column, severity.value_or(TextOf(rule).severity), rule, std::string(keyword), std::move(message),
+                    std::string(place.source)});
+    ++reported_;
+    stopped_ = problemLimit_ != 0 && reported_ >= problemLimit_;
+}
+
+// The problems of the line checked last go to wait for the end of the file, in column order.
+void ResponseChecker::keepLineProblems()
+{
+    std::stable_sort(lineProblems_.begin(), lineProblems_.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.column < b.column; });
+    for (Diagnostic& d : lineProblems_)
+        readProblems_.add(std::move(d));
+    lineProblems_.clear();
 }
 
 std::span<const Diagnostic> ResponseChecker::check(const ResponseLine& line)
 {
-    const std::size_t before = diagnostics_.size();
+    keepLineProblems();
     if (stopped_)
         return {};
     if (line.end == LineEnd::LfAlone && !firstBareLineFeed_)
@@ -98,7 +109,7 @@ std::span<const Diagnostic> ResponseChecker::check(const ResponseLine& line)
     case LineKind::Assignment:       checkAssignment(line, place); break;
     case LineKind::Malformed:        report(place, line.fault.column, line.fault.rule, "", line.fault.message); break;
     }
-    return std::span<const Diagnostic>(diagnostics_).subspan(before);
+    return lineProblems_;
 }
 
 void ResponseChecker::checkComment(const ResponseLine& line)
@@ -272,10 +283,12 @@ void ResponseChecker::finishKeywords()
     }
 }
 
-std::vector<Diagnostic> ResponseChecker::finish()
+void ResponseChecker::finish(const DiagnosticSink& take)
 {
     reader_.finish();
+    keepLineProblems();
     // The checks that need the whole file run only on a file read to its end.
+    atEnd_ = true;
     if (!stopped_) {
         if (firstBareLineFeed_)
             report({*firstBareLineFeed_, kNoExceptions, {}}, 1, CheckRule::LineEnd, "", "the line ends with LF alone; a response file ends its lines with CR LF");
@@ -284,11 +297,31 @@ std::vector<Diagnostic> ResponseChecker::finish()
         finishHeader();
         finishKeywords();
     }
-    std::stable_sort(diagnostics_.begin(), diagnostics_.end(), [](const Diagnostic& a, const Diagnostic& b) {
-        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    const auto before = [](const Diagnostic& a, const Diagnostic& b) { return a.line != b.line ? a.line < b.line : a.column < b.column; };
+    std::stable_sort(endProblems_.begin(), endProblems_.end(), before);
+    // The two runs merged, those found while reading first where both name one place.
+    std::size_t end = 0;
+    std::size_t lastLine = 1;
+    const auto give = [&](const Diagnostic& d) {
+        lastLine = d.line;
+        take(d);
+    };
+    readProblems_.replay([&](const Diagnostic& d) {
+        while (end < endProblems_.size() && before(endProblems_[end], d))
+            give(endProblems_[end++]);
+        give(d);
     });
+    while (end < endProblems_.size())
+        give(endProblems_[end++]);
+    endProblems_.clear();
     // Whether the limit was met while reading or by the checks at the end, the report says so.
     if (stopped_)
-        diagnostics_.push_back({diagnostics_.back().line, 1, Severity::Error, CheckRule::TooManyProblems, "", whenStopped_, ""});
-    return std::move(diagnostics_);
+        take({lastLine, 1, Severity::Error, CheckRule::TooManyProblems, "", whenStopped_, ""});
+}
+
+std::vector<Diagnostic> ResponseChecker::finish()
+{
+    std::vector<Diagnostic> all;
+    finish([&](const Diagnostic& d) { all.push_back(d); });
+    return all;
 }

@@ -1,17 +1,15 @@
-// A file as the checker found it, for the reports to print.
+// What the reports know of the files checked: their names, and the problems one at a time.
 #pragma once
 
 #include "core/base/code_page_text.h"
 #include "core/check/response_checker.h"
 
-#include <optional>
 #include <string>
-#include <vector>
 
-struct CheckedFile {
-    std::string name;                       // as given on the command line; "-" for standard input
-    std::vector<Diagnostic> diagnostics;
-    std::optional<std::string> unreadable;  // the system's reason, when it could not be read
+// A file that could not be read, and the system's reason.
+struct UnreadableFile {
+    std::string name;  // as given on the command line; "-" for standard input
+    std::string reason;
 };
 
 // The name reports show: the one given on the command line, "<stdin>" for "-".

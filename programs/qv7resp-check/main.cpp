@@ -159,16 +159,15 @@ TextStyle TextStyleFor(const Options& options)
     return style;
 }
 
-// Reads the file through the checker in pieces, and stops reading once the checker has stopped.
-CheckedFile CheckFile(const std::string& name, const Options& options, bool keepSourceLines)
+// Reads the file through the checker in pieces, stops reading once the checker has stopped, and
+// hands each problem to `take`; answers why the file could not be read, if it could not.
+std::optional<std::string> CheckFile(const std::string& name, const Options& options, bool keepSourceLines,
+                                     const ResponseChecker::DiagnosticSink& take)
 {
-    CheckedFile checked{name, {}, std::nullopt};
     const bool standardInput = name == "-";
     const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        checked.unreadable = std::strerror(errno);
-        return checked;
-    }
+    if (fd < 0)
+        return std::strerror(errno);
     ResponseChecker checker(options.codePage);
     checker.setProblemLimit(options.problemLimit, "too many problems: the check stopped after " + std::to_string(options.problemLimit) +
                                                       " (--max-problems=N sets the limit, 0 lifts it)");
@@ -183,12 +182,10 @@ CheckedFile CheckFile(const std::string& name, const Options& options, bool keep
     });
     if (!standardInput)
         close(fd);
-    if (error != 0) {
-        checked.unreadable = std::strerror(error);
-        return checked;
-    }
-    checked.diagnostics = checker.finish();
-    return checked;
+    if (error != 0)
+        return std::strerror(error);
+    checker.finish(take);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -205,33 +202,38 @@ int main(int argc, char** argv)
     const bool keepSourceLines = options.format == Format::Sarif || options.format == Format::Github ||
                                  (options.format == Format::Text && style.showSource);
 
-    // Text and workflow commands go out file by file; a JSON document needs them all.
-    const bool whole = options.format == Format::Json || options.format == Format::Sarif;
-    std::vector<CheckedFile> forDocument;
-    bool unreadable = false;
+    // Every report is written as the problems come, file by file, so that memory does not grow
+    // with them.
+    std::optional<JsonReport> json;
+    std::optional<SarifReport> sarif;
+    if (options.format == Format::Json)
+        json.emplace(codePage);
+    else if (options.format == Format::Sarif)
+        sarif.emplace(codePage, kTool);
+    std::vector<UnreadableFile> unreadable;
     std::size_t errors = 0;
     std::size_t warnings = 0;
     for (const std::string& name : options.files) {
-        CheckedFile checked = CheckFile(name, options, keepSourceLines);
-        if (checked.unreadable) {
-            unreadable = true;
-            ReportError(kTool, name + ": " + *checked.unreadable);
-        }
-        for (const Diagnostic& d : checked.diagnostics)
+        const auto take = [&](const Diagnostic& d) {
             ++(d.severity == Severity::Error ? errors : warnings);
-        if (whole)
-            forDocument.push_back(std::move(checked));
-        else if (options.format == Format::Github)
-            PrintGithub(checked, codePage);
-        else
-            PrintText(checked, codePage, style);
+            switch (options.format) {
+            case Format::Text:   PrintText(name, d, codePage, style); break;
+            case Format::Github: PrintGithub(name, d, codePage); break;
+            case Format::Json:   json->add(name, d); break;
+            case Format::Sarif:  sarif->add(name, d); break;
+            }
+        };
+        if (const std::optional<std::string> reason = CheckFile(name, options, keepSourceLines, take)) {
+            ReportError(kTool, name + ": " + *reason);
+            unreadable.push_back({name, *reason});
+        }
     }
-    if (options.format == Format::Json)
-        PrintJson(forDocument, codePage);
-    else if (options.format == Format::Sarif)
-        PrintSarif(forDocument, codePage, kTool);
+    if (json)
+        json->finish(unreadable);
+    else if (sarif)
+        sarif->finish(unreadable);
     else if (options.format == Format::Text && style.showSource)
         PrintCount(errors, warnings, style);
     const bool failed = errors != 0 || (options.warningsAsErrors && warnings != 0);
-    return unreadable ? kTrouble : failed ? kProblems : kClean;
+    return !unreadable.empty() ? kTrouble : failed ? kProblems : kClean;
 }

@@ -31,23 +31,21 @@ std::string Counted(std::size_t count, const char* what)
 
 }  // namespace
 
-void PrintText(const CheckedFile& file, const CodePageText& codePage, const TextStyle& style)
+void PrintText(const std::string& file, const Diagnostic& d, const CodePageText& codePage, const TextStyle& style)
 {
-    const std::string name = ShownName(file.name);
-    for (const Diagnostic& d : file.diagnostics) {
-        const char* severityColor = d.severity == Severity::Error ? kErrorColor : kWarningColor;
-        const char* on = style.color ? severityColor : "";
-        const char* off = style.color ? kReset : "";
-        std::printf("%s%s:%zu:%zu:%s %s%s:%s %s [%s%s%s]\n", style.color ? kBold : "", name.c_str(), d.line, d.column, off, on,
-                    SeverityName(d.severity), off, d.message.c_str(), on, TextOf(d.rule).name, off);
-        if (!style.showSource || d.source.empty())
-            continue;
-        // A code page's characters take as many columns on a terminal as they have bytes, so the
-        // caret stands under the byte column.
-        const std::string number = std::to_string(d.line);
-        std::printf(" %5s | %s\n", number.c_str(), Printable(d.source, codePage).c_str());
-        std::printf(" %5s | %s%s^%s\n", "", std::string(d.column - 1, ' ').c_str(), style.color ? kCaretColor : "", off);
-    }
+    const std::string name = ShownName(file);
+    const char* severityColor = d.severity == Severity::Error ? kErrorColor : kWarningColor;
+    const char* on = style.color ? severityColor : "";
+    const char* off = style.color ? kReset : "";
+    std::printf("%s%s:%zu:%zu:%s %s%s:%s %s [%s%s%s]\n", style.color ? kBold : "", name.c_str(), d.line, d.column, off, on,
+                SeverityName(d.severity), off, d.message.c_str(), on, TextOf(d.rule).name, off);
+    if (!style.showSource || d.source.empty())
+        return;
+    // A code page's characters take as many columns on a terminal as they have bytes, so the
+    // caret stands under the byte column.
+    const std::string number = std::to_string(d.line);
+    std::printf(" %5s | %s\n", number.c_str(), Printable(d.source, codePage).c_str());
+    std::printf(" %5s | %s%s^%s\n", "", std::string(d.column - 1, ' ').c_str(), style.color ? kCaretColor : "", off);
 }
 
 void PrintCount(std::size_t errors, std::size_t warnings, const TextStyle& style)

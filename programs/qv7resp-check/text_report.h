@@ -9,7 +9,8 @@ struct TextStyle {
     bool showSource = false;  // the line and a caret under each problem
 };
 
-void PrintText(const CheckedFile& file, const CodePageText& codePage, const TextStyle& style);
+// One problem of `file`.
+void PrintText(const std::string& file, const Diagnostic& d, const CodePageText& codePage, const TextStyle& style);
 
 // "2 errors and 1 warning", for the end of a report on a terminal; nothing when there was none.
 void PrintCount(std::size_t errors, std::size_t warnings, const TextStyle& style);

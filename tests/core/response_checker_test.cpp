@@ -124,3 +124,48 @@ TEST(CheckerExceptions, SeveritiesComeFromTheRulesTable)
 }
 
 }  // namespace
+
+namespace {
+
+// Many more problems than are held in memory come back whole and in order, those the end of the
+// file finds merged in where they belong.
+TEST(CheckerExceptions, ProblemsPastThoseHeldInMemoryComeBackInOrder)
+{
+    std::string bytes = "COMP = Harbor\r\nCFGUPDATE = AUTO\r\nSAVEBACKUP = NO\r\nMAXAGENTS = 10\r\n";
+    const std::size_t bad = 3 * DiagnosticSpill::kHeldInMemory;
+    for (std::size_t i = 0; i < bad; ++i)
+        bytes += i == bad / 2 ? "MAXCAGENTS = 50\r\n" : "BAD LINE " + std::to_string(i) + "\r\n";
+    ResponseChecker checker(437);
+    checker.setKeepSourceLines(true);
+    checker.feed(bytes.data(), bytes.size());
+    std::vector<std::string> found;
+    checker.finish([&](const Diagnostic& d) { found.push_back(std::to_string(d.line) + " " + TextOf(d.rule).name + " " + d.source); });
+
+    ASSERT_EQ(found.size(), bad + 1);
+    EXPECT_EQ(found.front(), "1 missing-option ");
+    EXPECT_EQ(found[1], "5 syntax BAD LINE 0");
+    EXPECT_EQ(found[1 + bad / 2], std::to_string(5 + bad / 2) + " value-range MAXCAGENTS = 50") << "merged where it belongs";
+    EXPECT_EQ(found.back(), std::to_string(4 + bad) + " syntax BAD LINE " + std::to_string(bad - 1));
+}
+
+TEST(DiagnosticSpill, GivesBackEveryDiagnosticInTheOrderAdded)
+{
+    DiagnosticSpill spill;
+    const std::size_t count = 2 * DiagnosticSpill::kHeldInMemory + 7;
+    for (std::size_t i = 0; i < count; ++i)
+        spill.add({i + 1, i % 7 + 1, i % 2 == 0 ? Severity::Error : Severity::Warning, CheckRule::Syntax, "K" + std::to_string(i),
+                   std::string(i % 100, 'm'), i % 3 == 0 ? std::string() : "source " + std::to_string(i)});
+    EXPECT_EQ(spill.size(), count);
+    std::size_t next = 0;
+    bool same = true;
+    spill.replay([&](const Diagnostic& d) {
+        same = same && d.line == next + 1 && d.column == next % 7 + 1 && d.keyword == "K" + std::to_string(next) &&
+               d.message.size() == next % 100 && d.source == (next % 3 == 0 ? std::string() : "source " + std::to_string(next)) &&
+               d.severity == (next % 2 == 0 ? Severity::Error : Severity::Warning);
+        ++next;
+    });
+    EXPECT_EQ(next, count);
+    EXPECT_TRUE(same);
+}
+
+}  // namespace

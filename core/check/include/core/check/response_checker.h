@@ -3,6 +3,7 @@
 
 #include "core/base/code_page_text.h"
 #include "core/base/types.h"
+#include "core/check/diagnostic_spill.h"
 #include "core/read/check_rules.h"
 #include "core/read/response_header.h"
 #include "core/read/response_line.h"
@@ -10,22 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct Diagnostic {
-    std::size_t line;     // from 1
-    std::size_t column;   // from 1, in bytes
-    Severity severity;
-    CheckRule rule;
-    std::string keyword;  // the keyword of the line at fault; empty when none
-    std::string message;  // in UTF-8
-    std::string source;   // the line at fault, bytes of the code page, when lines are kept and
-                          // the problem lies within one
-};
 
 // Takes a file's lines in order, typed by the reader, and answers every problem in line and
 // column order once the file has ended. Keeps what the checks at the end need, never the file.
@@ -60,6 +51,13 @@ public:
     // found in the line as it is read (those that need the whole file come with finish()), valid
     // until the next call.
     std::span<const Diagnostic> check(const ResponseLine& line);
+
+    // Hands every problem to `take`, in line and column order, once the file has ended. However
+    // many there are, memory does not grow with them: those found while reading wait on a
+    // temporary file past the first few thousand.
+    using DiagnosticSink = std::function<void(const Diagnostic&)>;
+    void finish(const DiagnosticSink& take);
+    // Or answers them all at once, for a file whose problems are known to be few (a limit set).
     std::vector<Diagnostic> finish();
 
     const CodePageText& codePage() const { return codePage_; }
@@ -82,6 +80,7 @@ private:
         bool repeated = false;            // the keyword was given before
     };
 
+    void keepLineProblems();
     void checkComment(const ResponseLine& line);
     void takeException(const ResponseLine& line);
     void checkAssignment(const ResponseLine& line, const Place& place);
@@ -104,7 +103,11 @@ private:
     bool keepSourceLines_ = false;
     bool honourExceptions_ = true;
     bool readableByOthers_ = false;
-    std::vector<Diagnostic> diagnostics_;
+    std::size_t reported_ = 0;                // problems found so far
+    std::vector<Diagnostic> lineProblems_;    // those of the line being checked
+    DiagnosticSpill readProblems_;            // those of the lines before, in order
+    std::vector<Diagnostic> endProblems_;     // those the checks at the end of the file find
+    bool atEnd_ = false;                      // the end of the file's checks are running
 
     std::size_t pendingFirstLine_ = 0;     // the first exception comment not yet applied; 0: none
     std::vector<CheckRule> pendingRules_;  // the rules those comments silence
