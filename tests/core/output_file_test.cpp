@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // The system's calls, but for the one named, which fails with `error`.
@@ -126,6 +130,57 @@ TEST(OutputFile, ASuccessfulWriteReplacesTheFileWhole)
     const std::optional<OutputFailure> kept = WriteOutputFile(path, ExistingFile::Keep, kWriteNew);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->reason, OutputFailure::Reason::Exists);
+}
+
+}  // namespace
+
+namespace {
+
+// What a write as the user nobody answered: 0 for a success, else the error (255: none reported).
+int WriteAsNobody(const std::string& path, ExistingFile existing)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        // Root may write anything, so the rights are tried as another user, whom they bind.
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(254);
+        const std::optional<OutputFailure> failure = WriteOutputFile(path, existing, kWriteNew);
+        _exit(!failure ? 0 : failure->reason == OutputFailure::Reason::System && failure->error > 0 && failure->error < 254 ? failure->error : 255);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+struct RightsCase {
+    const char* name;
+    mode_t folderMode;
+    mode_t fileMode;
+    ExistingFile existing;
+    int error;  // 0: written
+};
+
+TEST(OutputFile, TheUsersRightsDecideWhatIsReplaced)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to try the rights as another user";
+    const RightsCase cases[] = {
+        {"a file the user may not write, when writable ones alone are replaced", 0777, 0644, ExistingFile::ReplaceWritable, EACCES},
+        {"the same file replaced as mv replaces it", 0777, 0644, ExistingFile::Replace, 0},
+        {"a writable file in a folder where no file can be made", 0755, 0666, ExistingFile::ReplaceWritable, EACCES},
+    };
+    for (const RightsCase& c : cases) {
+        TemporaryDirectory directory;
+        ASSERT_EQ(chmod(directory.path().c_str(), c.folderMode), 0);
+        const std::string path = directory.file("target.rsp");
+        std::ofstream(path, std::ios::binary) << "old\r\n";
+        ASSERT_EQ(chmod(path.c_str(), c.fileMode), 0);
+
+        EXPECT_EQ(WriteAsNobody(path, c.existing), c.error) << c.name;
+
+        EXPECT_EQ(ReadFile(path), c.error == 0 ? "new\r\n" : "old\r\n") << c.name;
+        EXPECT_EQ(FilesIn(directory.path()), std::vector<std::string>{"target.rsp"}) << c.name;
+    }
 }
 
 }  // namespace
