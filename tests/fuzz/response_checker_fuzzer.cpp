@@ -5,11 +5,13 @@
 // Input: one byte choosing the code page and, in its high bits, whether lines are kept, exception
 // comments honoured and the file readable by others; one byte giving the size of the pieces; then
 // the file. response_checker.dict gives the fuzzer the words of the format and of its exceptions.
+#include "core/catalog/keyword_catalog.h"
 #include "core/check/response_checker.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -34,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Diagnostic& d = found[i];
         if (d.line < 1 || d.line > lines || d.column < 1 || d.column > kLongestLine + 1 || d.message.empty())
             std::abort();
-        if (d.source.size() > kLongestLine || (!d.source.empty() && (data[0] & 0x20) == 0))
+        // A line is kept whole, but for a secret in it, which shows as kHiddenValue however short.
+        if (d.source.size() > kLongestLine + std::strlen(kHiddenValue) || (!d.source.empty() && (data[0] & 0x20) == 0))
             std::abort();
         if (i > 0 && (found[i - 1].line > d.line || (found[i - 1].line == d.line && found[i - 1].column > d.column)))
             std::abort();

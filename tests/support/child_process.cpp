@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -40,6 +41,15 @@ std::vector<std::string> ChildEnvironment(const ChildOptions& options)
     }
     for (const auto& [name, value] : options.set)
         environment.push_back(name + "=" + value);
+    // The leak checker of a sanitized build cannot run under a tracer, and would fail the child.
+    if (!options.runUnder.empty()) {
+        const auto sanitizer = std::find_if(environment.begin(), environment.end(),
+                                            [](const std::string& v) { return v.rfind("ASAN_OPTIONS=", 0) == 0; });
+        if (sanitizer == environment.end())
+            environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+        else
+            *sanitizer += ":detect_leaks=0";
+    }
     return environment;
 }
 
