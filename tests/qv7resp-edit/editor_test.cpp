@@ -9,6 +9,7 @@
 #include "modal_answers.h"
 #include "private_display.h"
 #include "save_in_progress.h"
+#include "save_trace.h"
 #include "temporary_directory.h"
 
 #include <QApplication>
@@ -873,6 +874,32 @@ TEST(EditorInChild, DISABLED_SavesAChangedFile)
     ASSERT_TRUE(window);
     TypeValue(*window->table(), QStringLiteral("ZARO_NODENAME"), QStringLiteral("NODE1"));
     EXPECT_TRUE(window->saveTo(path));
+}
+
+// Every byte is on the disk before the file is put in place: the editor's save writes, syncs,
+// closes, renames and syncs the folder, in that order, on a real display.
+TEST(Editor, ASaveSyncsEveryByteBeforeTheFileIsPutInPlace)
+{
+    TemporaryDirectory directory;
+    TemporaryDirectory runtime;
+    const std::string path = directory.file("harbor.rsp");
+    std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.error();
+    ChildOptions options;
+    options.deadlineSeconds = 30;
+    options.set = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtime.path()},
+                   {"QV7RESP_TEST_SAVE_PATH", path}};
+    options.unset = {"WAYLAND_DISPLAY"};
+    const std::string log = runtime.file("trace.log");
+    options.runUnder = SaveTracer(log);
+
+    const ChildResult result = RunTestCaseInChild("EditorInChild.DISABLED_SavesAChangedFile", options);
+
+    ASSERT_EQ(result.exitStatus, 0) << result.standardOutput;
+    const SaveTrace trace = ReadSaveTrace(log, path);
+    EXPECT_EQ(trace.steps, DurableSaveSteps());
+    EXPECT_EQ(trace.bytesBeforeSync, std::filesystem::file_size(path));
 }
 
 // A signal that ends the program, sent while a save is under way (its sync slowed down), ends it

@@ -39,8 +39,11 @@ SaveTrace ReadSaveTrace(const std::string& log, const std::string& target)
             continue;
         }
         if (std::regex_match(line, m, resumed)) {
-            line = m[1].str() + " " + pending[m[1]] + m[2].str();
-            pending.erase(m[1]);
+            // The matches point into the line, which is about to be replaced.
+            const std::string thread = m[1];
+            const std::string rest = m[2];
+            line = thread + " " + pending[thread] + rest;
+            pending.erase(thread);
         }
         if (!std::regex_match(line, m, call))
             continue;
