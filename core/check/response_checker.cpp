@@ -74,6 +74,8 @@ void ResponseChecker::report(const Place& place, std::size_t column, CheckRule r
 // The problems of the line checked last go to wait for the end of the file, in column order.
 void ResponseChecker::keepLineProblems()
 {
+    if (lineProblems_.empty())
+        return;
     std::stable_sort(lineProblems_.begin(), lineProblems_.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.column < b.column; });
     for (Diagnostic& d : lineProblems_)
         readProblems_.add(std::move(d));
