@@ -20,7 +20,7 @@ constexpr qsizetype kShownCharacters = 80;
 LinesPanel::LinesPanel(EditDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(tr("These lines have no place in the file saved. Use the suggested keyword or component, or remove "
+    auto* intro = new QLabel(tr("These lines have no place in the file saved. Use the suggested edition, keyword or component, or remove "
                                 "each line, before saving."),
                              this);
     intro->setWordWrap(true);
