@@ -285,15 +285,7 @@ int WriterCalls::openFile(const char* path, int flags, mode_t mode)
 
 bool WriterCalls::writeAll(int fd, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    return WriteAllBytes(fd, bytes);
 }
 
 int WriterCalls::syncFile(int fd)

@@ -1,5 +1,7 @@
 #include "core/check/diagnostic_spill.h"
 
+#include "core/base/files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -51,19 +53,6 @@ bool Parse(std::string_view bytes, std::size_t& at, Diagnostic& d)
     return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 void DiagnosticSpill::add(Diagnostic diagnostic)
@@ -85,7 +74,7 @@ void DiagnosticSpill::writeBatch()
     if (!file_ && !fileFailed_)
         file_.reset(std::tmpfile());
     // Without a file that takes them, memory is all there is: nothing is lost.
-    if (!file_ || !WriteAll(fileno(file_.get()), batch_)) {
+    if (!file_ || !WriteAllBytes(fileno(file_.get()), batch_)) {
         fileFailed_ = true;
         std::size_t at = 0;
         Diagnostic d;

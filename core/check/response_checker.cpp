@@ -36,6 +36,13 @@ const std::vector<CheckRule> kNoExceptions;
 
 }  // namespace
 
+std::string WrongEditionMessage(std::size_t row, ULONG edition)
+{
+    const KeywordEntry& entry = KeywordCatalog[row];
+    return std::string(entry.name) + " does not apply to " + EditionShortName(edition) + "; it applies to " +
+           Joined(EditionShortNames(entry.editionMask));
+}
+
 ResponseChecker::ResponseChecker(ULONG codePage)
     : codePage_(codePage), reader_(codePage_, [this](const ResponseLine& line) {
           check(line);
@@ -106,23 +113,12 @@ std::span<const Diagnostic> ResponseChecker::check(const ResponseLine& line)
         warnOfSecret(line, place);
     switch (line.kind) {
     case LineKind::Blank:            break;
-    case LineKind::Comment:          checkComment(line); break;
-    case LineKind::ExceptionComment: checkComment(line); takeException(line); break;
+    case LineKind::Comment:          if (line.number == 1) titleEdition_ = EditionOfTitle(line); break;
+    case LineKind::ExceptionComment: takeException(line); break;
     case LineKind::Assignment:       checkAssignment(line, place); break;
     case LineKind::Malformed:        report(place, line.fault.column, line.fault.rule, "", line.fault.message); break;
     }
     return lineProblems_;
-}
-
-void ResponseChecker::checkComment(const ResponseLine& line)
-{
-    if (line.number != 1)
-        return;
-    const std::string_view named = TrimTrailingSpaces(line.text.substr(std::min(line.text.find_first_not_of("* "), line.text.size())));
-    for (const ProductEntry* edition = ProductCatalog; edition->longNameId != 0; ++edition) {
-        if (named == CatalogText(edition->longNameId))
-            firstLineEdition_ = std::string(named);
-    }
 }
 
 // The rules are silenced on the next assignment line when the exception gives its reason; one
@@ -257,8 +253,8 @@ void ResponseChecker::finishHeader()
     if (!header_.compSeen())
         report(first, 1, CheckRule::NoEdition, "COMP", "no COMP line names the edition");
     const std::optional<ULONG> edition = header_.edition();
-    if (firstLineEdition_ && edition && *firstLineEdition_ != EditionLongName(*edition))
-        report(first, 1, CheckRule::TitleEdition, "", "the first line names " + *firstLineEdition_ + ", but COMP names " + EditionShortName(*edition));
+    if (titleEdition_ && edition && *titleEdition_ != *edition)
+        report(first, 1, CheckRule::TitleEdition, "", "the first line names " + EditionLongName(*titleEdition_) + ", but COMP names " + EditionShortName(*edition));
     for (const HeaderWordEntry& word : kHeaderWords) {
         if (IsOption(word.word) && header_.optionLine(word.word) == 0)
             report(first, 1, CheckRule::MissingOption, word.name, "no " + std::string(word.name) + " line");
@@ -273,9 +269,7 @@ void ResponseChecker::finishKeywords()
         const KeywordEntry& entry = KeywordCatalog[use.entry];
         const Place place{use.line, use.excepted, use.source};
         if (!use.repeated && edition && !AppliesToEdition(entry, ProductCatalog[*edition].keywordBit)) {
-            report(place, 1, CheckRule::WrongEdition, entry.name,
-                   std::string(entry.name) + " does not apply to " + EditionShortName(*edition) + "; it applies to " +
-                       Joined(EditionShortNames(entry.editionMask)));
+            report(place, 1, CheckRule::WrongEdition, entry.name, WrongEditionMessage(use.entry, *edition));
         }
         if (IsMeasuredByMaxAgents(entry) && !IsValueInRange(entry, use.value, {maxAgents, &codePage_.leadBytes()})) {
             std::string message = "the value " + quoted(use.value) + " of " + entry.name + " is out of its range " + RangeOf(entry);

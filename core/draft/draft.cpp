@@ -36,13 +36,9 @@ bool IsWrittenAgain(const ResponseLine& line)
 {
     if (line.kind != LineKind::Comment)
         return false;
+    if (EditionOfTitle(line))
+        return true;
     const std::string_view text = TrimSpaces(line.text.substr(1));
-    if (line.number == 1) {
-        for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row) {
-            if (text == EditionLongName(row))
-                return true;
-        }
-    }
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos)
         return false;

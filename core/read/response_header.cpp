@@ -4,7 +4,20 @@
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/product_catalog.h"
 
+#include <algorithm>
 #include <bit>
+
+std::optional<ULONG> EditionOfTitle(const ResponseLine& line)
+{
+    if (line.number != 1 || line.kind != LineKind::Comment)
+        return std::nullopt;
+    const std::string_view named = TrimTrailingSpaces(line.text.substr(std::min(line.text.find_first_not_of("* "), line.text.size())));
+    for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row) {
+        if (named == EditionLongName(row))
+            return row;
+    }
+    return std::nullopt;
+}
 
 std::optional<ULONG> EditionOfShortName(std::string_view name)
 {
@@ -81,6 +94,5 @@ HeaderReading ResponseHeader::readComp(std::string_view name, std::size_t line)
         return reading;
     }
     first = line;
-    components_ |= *component;
     return reading;
 }

@@ -69,7 +69,7 @@ ResponseLine OverlongLine(std::size_t number)
     return line;
 }
 
-// The line `text`, whatever its length: the reader decides which lines are too long.
+// The line `text` typed, whatever its length: the reader decides which lines are too long.
 ResponseLine TypedLine(std::string_view text, std::size_t number, const CodePageText& codePage)
 {
     ResponseLine line;
@@ -80,11 +80,6 @@ ResponseLine TypedLine(std::string_view text, std::size_t number, const CodePage
 }
 
 }  // namespace
-
-ResponseLine ReadResponseLine(std::string_view text, std::size_t number, const CodePageText& codePage)
-{
-    return text.size() > kLongestLine ? OverlongLine(number) : TypedLine(text, number, codePage);
-}
 
 ResponseReader::ResponseReader(const CodePageText& codePage, LineSink sink) : codePage_(codePage), sink_(std::move(sink))
 {

@@ -1,5 +1,7 @@
 #include "machine_reports.h"
 
+#include "core/base/files.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -11,19 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 std::string Dumped(const nlohmann::json& value)
 {
@@ -138,7 +127,7 @@ void SarifReport::add(const std::string& file, const Diagnostic& d)
     const std::string text = std::string(anyResult_ ? ",\n        " : "\n        ") + Indented(Dumped(result), 8);
     anyResult_ = true;
     // Without a temporary file that takes them whole, the rest are held.
-    if (heldResults_.empty() && results_ && WriteAll(fileno(results_.get()), text)) {
+    if (heldResults_.empty() && results_ && WriteAllBytes(fileno(results_.get()), text)) {
         resultBytes_ += text.size();
         return;
     }

@@ -76,10 +76,7 @@ void EditDocument::listOtherEditionsValues()
             if (key == entry.name)
                 line = number;
         }
-        strays_.push_back({Stray::Kind::OtherEdition, line,
-                           std::string(entry.name) + " does not apply to " + EditionShortName(edition) + "; it applies to " +
-                               Joined(EditionShortNames(entry.editionMask)),
-                           {}, row});
+        strays_.push_back({Stray::Kind::OtherEdition, line, WrongEditionMessage(row, edition), {}, row});
     }
     std::stable_sort(strays_.begin(), strays_.end(), [](const Stray& a, const Stray& b) { return a.line < b.line; });
 }

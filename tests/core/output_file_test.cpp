@@ -50,15 +50,6 @@ private:
     int error_;
 };
 
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 const auto kWriteNew = [](std::FILE* stream) { return std::fputs("new\r\n", stream) >= 0; };
 
 struct FailureCase {

@@ -8,8 +8,8 @@
 #include "file_dialog_answers.h"
 #include "modal_answers.h"
 #include "private_display.h"
-#include "save_in_progress.h"
 #include "save_trace.h"
+#include "signalled_saves.h"
 #include "temporary_directory.h"
 
 #include <QApplication>
@@ -30,9 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -876,6 +874,17 @@ TEST(EditorInChild, DISABLED_SavesAChangedFile)
     EXPECT_TRUE(window->saveTo(path));
 }
 
+// How a test starts EditorInChild.DISABLED_SavesAChangedFile on `display`, saving `path`.
+ChildOptions SavingOnDisplay(const PrivateDisplay& display, const TemporaryDirectory& runtime, const std::string& path)
+{
+    ChildOptions options;
+    options.deadlineSeconds = 30;
+    options.set = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtime.path()},
+                   {"QV7RESP_TEST_SAVE_PATH", path}};
+    options.unset = {"WAYLAND_DISPLAY"};
+    return options;
+}
+
 // Every byte is on the disk before the file is put in place: the editor's save writes, syncs,
 // closes, renames and syncs the folder, in that order, on a real display.
 TEST(Editor, ASaveSyncsEveryByteBeforeTheFileIsPutInPlace)
@@ -886,11 +895,7 @@ TEST(Editor, ASaveSyncsEveryByteBeforeTheFileIsPutInPlace)
     std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << display.error();
-    ChildOptions options;
-    options.deadlineSeconds = 30;
-    options.set = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtime.path()},
-                   {"QV7RESP_TEST_SAVE_PATH", path}};
-    options.unset = {"WAYLAND_DISPLAY"};
+    ChildOptions options = SavingOnDisplay(display, runtime, path);
     const std::string log = runtime.file("trace.log");
     options.runUnder = SaveTracer(log);
 
@@ -913,37 +918,14 @@ TEST(Editor, AnEndingSignalDuringASaveLeavesOneWholeFileAndNothingElse)
     const std::string before = ReadFile(kExamples + "harbor.rsp");
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << display.error();
-    ChildOptions options;
-    options.deadlineSeconds = 30;
-    options.set = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtime.path()},
-                   {"QV7RESP_TEST_SAVE_PATH", path}};
-    options.unset = {"WAYLAND_DISPLAY"};
+    ChildOptions options = SavingOnDisplay(display, runtime, path);
     std::ofstream(path, std::ios::binary) << before;
     ASSERT_EQ(RunTestCaseInChild("EditorInChild.DISABLED_SavesAChangedFile", options).exitStatus, 0);
     const std::string saved = ReadFile(path);
     ASSERT_NE(saved, before);
-    options.runUnder = SlowSyncs(300);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        for (int round = 0; round < 3; ++round) {
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << before;
-            pid_t saver = 0;
-            options.whileRunning = [&] {
-                saver = SaverIn(directory.path(), 20);
-                if (saver != 0)
-                    kill(saver, signal);
-            };
-
-            const ChildResult result = RunTestCaseInChild("EditorInChild.DISABLED_SavesAChangedFile", options);
-
-            ASSERT_NE(saver, 0) << strsignal(signal) << ", round " << round << ": no save was seen under way\n" << result.standardOutput;
-            const std::string now = ReadFile(path);
-            EXPECT_TRUE(now == before || now == saved) << strsignal(signal) << ", round " << round << ": " << now.size() << " bytes";
-            std::vector<std::string> left;
-            for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
-                left.push_back(entry.path().filename().string());
-            EXPECT_EQ(left, std::vector<std::string>{"harbor.rsp"}) << strsignal(signal) << ", round " << round;
-        }
-    }
+    ExpectSignalsDuringSavesLeaveOneWholeFile(path, before, saved, 3, options, [](const ChildOptions& saving) {
+        return RunTestCaseInChild("EditorInChild.DISABLED_SavesAChangedFile", saving);
+    });
 }
 
 }  // namespace

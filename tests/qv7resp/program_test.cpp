@@ -11,8 +11,8 @@
 #include "modal_answers.h"
 #include "private_display.h"
 #include "qv7resp/globals.h"
-#include "save_in_progress.h"
 #include "save_trace.h"
+#include "signalled_saves.h"
 #include "core/resources/qv7resp.h"
 #include "temporary_directory.h"
 
@@ -629,32 +629,12 @@ TEST(Program, AnEndingSignalDuringASaveLeavesOneWholeFileAndNothingElse)
     // On a real display, where the toolkit runs threads of its own beside the main one.
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << display.error();
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        for (int round = 0; round < 3; ++round) {
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << "old\r\n";
-            ChildOptions options;
-            options.deadlineSeconds = 30;
-            options.set = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtimeDirectory.path()}};
-            options.unset = {"WAYLAND_DISPLAY"};
-            options.runUnder = SlowSyncs(300);
-            pid_t saver = 0;
-            options.whileRunning = [&] {
-                saver = SaverIn(directory.path(), 20);
-                if (saver != 0)
-                    kill(saver, signal);
-            };
-
-            const ChildResult result = SaveInChild(path, options);
-
-            ASSERT_NE(saver, 0) << "no save was seen under way\n" << result.standardOutput << result.standardError;
-            const std::string now = ReadFile(path);
-            EXPECT_TRUE(now == "old\r\n" || now == saved) << strsignal(signal) << ", round " << round << ": " << now.size() << " bytes";
-            std::vector<std::string> left;
-            for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
-                left.push_back(entry.path().string());
-            EXPECT_EQ(left, std::vector<std::string>{path}) << strsignal(signal) << ", round " << round;
-        }
-    }
+    ChildOptions options;
+    options.deadlineSeconds = 30;
+    options.set = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtimeDirectory.path()}};
+    options.unset = {"WAYLAND_DISPLAY"};
+    ExpectSignalsDuringSavesLeaveOneWholeFile(path, "old\r\n", saved, 3, options,
+                                              [&](const ChildOptions& saving) { return SaveInChild(path, saving); });
 }
 
 // A save that fails leaves what was there before: the old file byte for byte, no new or temporary

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TemporaryDirectory {
 public:
@@ -19,3 +20,6 @@ private:
 
 // The whole content of a file, or an empty string when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// The names of the files in `folder`, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);

@@ -1,8 +1,10 @@
-// Opening files without ever waiting on another process.
+// Opening, reading and writing files without ever waiting on another process, and without a
+// short write passing for a whole one.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <string_view>
 
 #include <sys/types.h>
 
@@ -15,3 +17,7 @@ int OpenWithoutWaiting(const char* path, int flags, mode_t mode);
 // size of the file is ever held, until the end or until `take` answers false. Answers 0, or the
 // errno of the read that failed.
 int ReadInPieces(int fd, const std::function<bool(const char* bytes, std::size_t size)>& take);
+
+// Writes every byte of `bytes` to `fd`, however many calls that takes (an interrupted one is made
+// again); false with errno when one fails.
+bool WriteAllBytes(int fd, std::string_view bytes);

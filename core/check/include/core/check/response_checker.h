@@ -81,7 +81,6 @@ private:
     };
 
     void keepLineProblems();
-    void checkComment(const ResponseLine& line);
     void takeException(const ResponseLine& line);
     void checkAssignment(const ResponseLine& line, const Place& place);
     void warnOfSecret(const ResponseLine& line, const Place& place);
@@ -114,8 +113,12 @@ private:
     std::optional<std::size_t> firstBareLineFeed_;
 
     ResponseHeader header_;
-    std::optional<std::string> firstLineEdition_;  // the edition the first line's comment names
+    std::optional<ULONG> titleEdition_;            // the edition the first line's comment names
     std::vector<std::size_t> keywordLines_;        // by row of KeywordCatalog; 0: not given
     std::vector<KeywordUse> keywordUses_;
     std::optional<std::int64_t> maxAgents_;
 };
+
+// What the checker says of keyword row `row` in a file of edition row `edition`, which it does not
+// apply to.
+std::string WrongEditionMessage(std::size_t row, ULONG edition);

@@ -6,6 +6,7 @@
 
 #include "core/base/types.h"
 #include "core/catalog/header_words.h"
+#include "core/read/response_line.h"
 
 #include <array>
 #include <cstddef>
@@ -42,11 +43,8 @@ public:
     // Whether a COMP line was read at all, and the line of the first.
     bool compSeen() const { return compLine_ != 0; }
     std::size_t compLine() const { return compLine_; }
-    // The componentBit of every component listed.
-    ULONG components() const { return components_; }
     // The FILE value as written, trailing spaces and all; nothing without a FILE line.
     const std::optional<std::string>& directory() const { return directory_; }
-    std::size_t directoryLine() const { return directoryLine_; }
     // An option's value (true: its first word), once given; and its line, 0 when not given.
     std::optional<bool> option(HeaderWord word) const { return options_[OptionIndex(word)]; }
     std::size_t optionLine(HeaderWord word) const { return optionLines_[OptionIndex(word)]; }
@@ -58,13 +56,16 @@ private:
 
     std::optional<ULONG> edition_;
     std::size_t compLine_ = 0;
-    ULONG components_ = 0;
     std::array<std::size_t, sizeof(ULONG) * 8> componentLines_{};  // by bit number
     std::optional<std::string> directory_;
     std::size_t directoryLine_ = 0;
     std::array<std::optional<bool>, 3> options_{};
     std::array<std::size_t, 3> optionLines_{};
 };
+
+// The edition the file's title names: the comment on its first line, whose text after the '*'
+// and spaces is exactly an edition's long name, as the dialog writes it. Nothing for any other line.
+std::optional<ULONG> EditionOfTitle(const ResponseLine& line);
 
 // The edition whose short name is exactly `name`, as the first COMP names it.
 std::optional<ULONG> EditionOfShortName(std::string_view name);

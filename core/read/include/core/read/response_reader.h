@@ -25,12 +25,9 @@ public:
     void finish();
 
     bool stopped() const { return stopped_; }
-    // The number of lines handed on so far.
-    std::size_t lines() const { return lineNumber_ - 1; }
 
 private:
     void endLine(LineEnd end);
-    void type(ResponseLine& line) const;
 
     const CodePageText& codePage_;
     LineSink sink_;
@@ -40,7 +37,3 @@ private:
     bool pendingCarriageReturn_ = false;
     bool stopped_ = false;
 };
-
-// The line `text` (number `number`, its line end not included) as the reader types it; for
-// tables and for callers that hold one line.
-ResponseLine ReadResponseLine(std::string_view text, std::size_t number, const CodePageText& codePage);
