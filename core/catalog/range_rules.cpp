@@ -70,9 +70,10 @@ bool EveryListItem(std::string_view value, Accepts accepts)
     }
 }
 
+constexpr std::array<std::string_view, 5> kProtocols = {"APPC", "IPXSPX", "NETBIOS", "NPIPE", "TCPIP"};
+
 bool IsProtocolList(std::string_view value)
 {
-    constexpr std::array<std::string_view, 5> kProtocols = {"APPC", "IPXSPX", "NETBIOS", "NPIPE", "TCPIP"};
     unsigned seen = 0;
     return EveryListItem(value, [&](std::string_view item) {
         for (std::size_t i = 0; i < kProtocols.size(); ++i) {
@@ -250,6 +251,13 @@ std::span<const std::string_view> ValueWords(const KeywordEntry& entry)
     case RangeRule::ExclusiveOrShare: return kExclusiveOrShare;
     default: return {};
     }
+}
+
+std::span<const std::string_view> ListItems(const KeywordEntry& entry)
+{
+    if (entry.rangeRule == RangeRule::ProtocolList)
+        return kProtocols;
+    return {};
 }
 
 std::optional<IntegerBounds> IntegerBoundsOf(const KeywordEntry& entry, const ValueContext& context)

@@ -19,16 +19,16 @@ struct Record {
     std::uint64_t column;
     std::uint32_t severity;
     std::uint32_t rule;
-    std::uint32_t sizes[3];  // of the keyword, the message and the source
+    std::uint32_t sizes[4];  // of the keyword, the message, the source and the suggestion
 };
 
 void Append(std::string& bytes, const Diagnostic& d)
 {
     const Record record{d.line, d.column, static_cast<std::uint32_t>(d.severity), static_cast<std::uint32_t>(d.rule),
                         {static_cast<std::uint32_t>(d.keyword.size()), static_cast<std::uint32_t>(d.message.size()),
-                         static_cast<std::uint32_t>(d.source.size())}};
+                         static_cast<std::uint32_t>(d.source.size()), static_cast<std::uint32_t>(d.suggestion.size())}};
     bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
-    bytes.append(d.keyword).append(d.message).append(d.source);
+    bytes.append(d.keyword).append(d.message).append(d.source).append(d.suggestion);
 }
 
 // The next record of `bytes` from `at`, which moves past it; false at the end.
@@ -43,8 +43,8 @@ bool Parse(std::string_view bytes, std::size_t& at, Diagnostic& d)
     d.column = record.column;
     d.severity = static_cast<Severity>(record.severity);
     d.rule = static_cast<CheckRule>(record.rule);
-    std::string* const parts[] = {&d.keyword, &d.message, &d.source};
-    for (int i = 0; i < 3; ++i) {
+    std::string* const parts[] = {&d.keyword, &d.message, &d.source, &d.suggestion};
+    for (int i = 0; i < 4; ++i) {
         if (bytes.size() - at < record.sizes[i])
             return false;
         parts[i]->assign(bytes.data() + at, record.sizes[i]);

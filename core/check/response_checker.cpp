@@ -32,6 +32,13 @@ std::string RangeOf(const KeywordEntry& entry)
     return range;
 }
 
+// The words a keyword's value is chosen from, as names a misspelt value may have been meant to be.
+std::vector<std::string> WordsOf(const KeywordEntry& entry)
+{
+    const std::span<const std::string_view> words = ValueWords(entry);
+    return {words.begin(), words.end()};
+}
+
 const std::vector<CheckRule> kNoExceptions;
 
 }  // namespace
@@ -67,13 +74,13 @@ std::string ResponseChecker::quoted(std::string_view bytes) const
 }
 
 void ResponseChecker::report(const Place& place, std::size_t column, CheckRule rule, std::string_view keyword, std::string message,
-                             std::optional<Severity> severity)
+                             std::optional<Severity> severity, std::optional<std::string> suggestion)
 {
     if (stopped_ || std::find(place.excepted.begin(), place.excepted.end(), rule) != place.excepted.end())
         return;
     (atEnd_ ? endProblems_ : lineProblems_)
         .push_back({place.line, column, severity.value_or(TextOf(rule).severity), rule, std::string(keyword), std::move(message),
-                    std::string(place.source)});
+                    std::string(place.source), std::move(suggestion).value_or(std::string())});
     ++reported_;
     stopped_ = problemLimit_ != 0 && reported_ >= problemLimit_;
 }
@@ -189,13 +196,15 @@ void ResponseChecker::checkHeaderWord(HeaderWord word, const ResponseLine& line,
         return;
     case Outcome::UnknownEdition:
         report(place, column, CheckRule::UnknownEdition, keyword,
-               "the first COMP names the edition, and " + quoted(value) + " is none of " + Joined(EditionShortNames(~0u)));
+               "the first COMP names the edition, and " + quoted(value) + " is none of " + Joined(EditionShortNames(~0u)), std::nullopt,
+               NearestName(value, EditionShortNames(~0u)));
         return;
     case Outcome::UnknownComponent: {
         const ProductEntry& edition = ProductCatalog[*header_.edition()];
         report(place, column, CheckRule::UnknownComponent, keyword,
                quoted(value) + " is not a component of " + CatalogText(edition.shortNameId) + "; its components are " +
-                   Joined(ComponentNames(edition.componentMask)));
+                   Joined(ComponentNames(edition.componentMask)),
+               std::nullopt, NearestName(value, ComponentNames(edition.componentMask)));
         return;
     }
     case Outcome::NoEdition:
@@ -203,7 +212,8 @@ void ResponseChecker::checkHeaderWord(HeaderWord word, const ResponseLine& line,
     case Outcome::WrongWord: {
         const HeaderWordEntry& entry = HeaderWordOf(word);
         report(place, column, CheckRule::OptionValue, keyword,
-               keyword + " is " + entry.yes + " or " + entry.no + ", not " + quoted(value));
+               keyword + " is " + entry.yes + " or " + entry.no + ", not " + quoted(value), std::nullopt,
+               NearestName(value, {entry.yes, entry.no}));
         return;
     }
     }
@@ -219,9 +229,10 @@ void ResponseChecker::checkKeyword(const ResponseLine& line, const Place& place)
     const KeywordEntry& entry = KeywordCatalog[row];
     if (entry.name == nullptr) {
         std::string message = "unknown keyword " + quoted(keyword);
-        if (const std::optional<std::string> near = NearestName(keyword, AssignableNames()))
+        const std::optional<std::string> near = NearestName(keyword, AssignableNames());
+        if (near)
             message += "; did you mean \"" + *near + "\"?";
-        report(place, 1, CheckRule::UnknownKeyword, keyword, message);
+        report(place, 1, CheckRule::UnknownKeyword, keyword, message, std::nullopt, near);
         return;
     }
     // A keyword given again is at fault, and its value is checked all the same: an exception for
@@ -244,7 +255,8 @@ void ResponseChecker::checkKeyword(const ResponseLine& line, const Place& place)
     if (!measuredByMaxAgents && !IsValueInRange(entry, value, {LargestMaxAgents(), &codePage_.leadBytes()}))
         report(place, line.valueColumn, CheckRule::ValueRange, keyword,
                "the value " + (IsSecretKeyword(entry) ? '"' + std::string(kHiddenValue) + '"' : quoted(value)) + " of " + entry.name +
-                   " is out of its range " + RangeOf(entry) + UnstatedBound(entry, value));
+                   " is out of its range " + RangeOf(entry) + UnstatedBound(entry, value),
+               std::nullopt, NearestName(value, WordsOf(entry)));
 }
 
 void ResponseChecker::finishHeader()
@@ -312,7 +324,7 @@ void ResponseChecker::finish(const DiagnosticSink& take)
     endProblems_.clear();
     // Whether the limit was met while reading or by the checks at the end, the report says so.
     if (stopped_)
-        take({lastLine, 1, Severity::Error, CheckRule::TooManyProblems, "", whenStopped_, ""});
+        take({lastLine, 1, Severity::Error, CheckRule::TooManyProblems, "", whenStopped_, "", ""});
 }
 
 std::vector<Diagnostic> ResponseChecker::finish()

@@ -64,7 +64,7 @@ PCSZ WordOf(HeaderWord option, BOOL on)
 
 bool WriteAssignment(CommentWriter& comments, FILE* stream, PCSZ keyword, PCSZ value)
 {
-    return comments.before(AssignmentKey(keyword, value)) && std::fprintf(stream, "%-18s= %s\r\n", keyword, value) >= 0;
+    return comments.before(AssignmentKey(keyword, value)) && std::fprintf(stream, "%-*s= %s\r\n", kHeaderWordWidth, keyword, value) >= 0;
 }
 
 // The header, up to the empty line that closes it.
@@ -76,7 +76,7 @@ bool WriteHeader(const ResponseChoice& choice, CommentWriter& comments, FILE* st
     if (choice.hasDirectory && !WriteAssignment(comments, stream, NameOf(HeaderWord::File), choice.directory))
         return false;
 
-    if (!comments.before(EditionKey()) || std::fprintf(stream, "%-18s= %s\r\n", NameOf(HeaderWord::Comp), StringText(edition.shortNameId).c_str()) < 0)
+    if (!comments.before(EditionKey()) || std::fprintf(stream, "%-*s= %s\r\n", kHeaderWordWidth, NameOf(HeaderWord::Comp), StringText(edition.shortNameId).c_str()) < 0)
         return false;
     for (const ComponentEntry* component = ComponentCatalog; component->componentBit != 0; ++component) {
         if ((component->componentBit & choice.components) == 0)
@@ -88,7 +88,7 @@ bool WriteHeader(const ResponseChoice& choice, CommentWriter& comments, FILE* st
     return WriteAssignment(comments, stream, NameOf(HeaderWord::Overwrite), WordOf(HeaderWord::Overwrite, TRUE)) &&
            WriteAssignment(comments, stream, NameOf(HeaderWord::CfgUpdate), WordOf(HeaderWord::CfgUpdate, choice.cfgUpdate)) &&
            comments.before(AssignmentKey(NameOf(HeaderWord::SaveBackup), "")) &&
-           std::fprintf(stream, "%-18s= %s\r\n\r\n", NameOf(HeaderWord::SaveBackup), WordOf(HeaderWord::SaveBackup, choice.saveBackup)) >= 0;
+           std::fprintf(stream, "%-*s= %s\r\n\r\n", kHeaderWordWidth, NameOf(HeaderWord::SaveBackup), WordOf(HeaderWord::SaveBackup, choice.saveBackup)) >= 0;
 }
 
 // One line per keyword of the edition, in catalogue order: its comment with the valid range, or,
@@ -104,12 +104,12 @@ bool WriteKeywordSection(const ResponseChoice& choice, CommentWriter& comments, 
             continue;
         const PCSZ value = choice.keywordValues != nullptr ? choice.keywordValues[row] : nullptr;
         if (value != nullptr) {
-            if (!comments.before(AssignmentKey(entry.name, "")) || std::fprintf(stream, "%-19s= %s\r\n", entry.name, value) < 0)
+            if (!comments.before(AssignmentKey(entry.name, "")) || std::fprintf(stream, "%-*s= %s\r\n", kKeywordWidth, entry.name, value) < 0)
                 return false;
             continue;
         }
         RangeText(entry, orWord.c_str(), range, sizeof range);
-        if (!comments.before(AssignmentKey(entry.name, ""), false) || std::fprintf(stream, "*%-18s= %s", entry.name, range) < 0)
+        if (!comments.before(AssignmentKey(entry.name, ""), false) || std::fprintf(stream, "*%-*s= %s", kKeywordWidth - 1, entry.name, range) < 0)
             return false;
     }
     return true;

@@ -334,7 +334,7 @@ std::string EditDocument::bytes() const
 const std::vector<Diagnostic>& EditDocument::problems() const
 {
     if (!problems_ && !draft_.edition) {
-        problems_ = {Diagnostic{0, 0, Severity::Error, CheckRule::NoEdition, "COMP", "the file names no product: choose the one it is for", {}}};
+        problems_ = {Diagnostic{0, 0, Severity::Error, CheckRule::NoEdition, "COMP", "the file names no product: choose the one it is for", {}, {}}};
     } else if (!problems_) {
         const std::string content = bytes();
         ResponseChecker checker(codePage_->codePage());
@@ -343,7 +343,7 @@ const std::vector<Diagnostic>& EditDocument::problems() const
         // The bytes hold no directory the file cannot: the checker never meets this one.
         if (!directoryFits())
             problems_->insert(problems_->begin(), Diagnostic{0, 0, Severity::Error, CheckRule::Directory, "FILE",
-                                                             "invalid install directory: " + directoryProblem()->description, {}});
+                                                             "invalid install directory: " + directoryProblem()->description, {}, {}});
     }
     return *problems_;
 }

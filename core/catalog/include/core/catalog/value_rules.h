@@ -53,6 +53,10 @@ std::size_t RangeTextOf(const KeywordEntry& entry, char* buffer, std::size_t siz
 // no choice of words.
 std::span<const std::string_view> ValueWords(const KeywordEntry& entry);
 
+// The items a keyword's comma-separated list is made of, each at most once; empty when its value
+// is no list.
+std::span<const std::string_view> ListItems(const KeywordEntry& entry);
+
 // The smallest and largest value of a keyword whose value is one integer (its range may leave
 // gaps, as -1 or 1 - MAXAGENTS does); nothing for any other range.
 struct IntegerBounds {

@@ -21,6 +21,9 @@ struct Diagnostic {
     std::string message;  // in UTF-8
     std::string source;   // the line at fault, bytes of the code page, when lines are kept and
                           // the problem lies within one
+    std::string suggestion;  // what the misspelt word at `column` was most likely meant to be (a
+                             // keyword, edition, component or value word), bytes of the code
+                             // page; empty when nothing is near enough
 };
 
 class DiagnosticSpill {

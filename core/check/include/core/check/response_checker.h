@@ -90,9 +90,10 @@ private:
     void finishKeywords();
     std::string quoted(std::string_view bytes) const;
     // Reports a problem of `rule` at `place`, unless an exception silences the rule there; as the
-    // rule's severity unless `severity` says otherwise.
+    // rule's severity unless `severity` says otherwise; with what the word at `column` was meant
+    // to be, when that is known.
     void report(const Place& place, std::size_t column, CheckRule rule, std::string_view keyword, std::string message,
-                std::optional<Severity> severity = std::nullopt);
+                std::optional<Severity> severity = std::nullopt, std::optional<std::string> suggestion = std::nullopt);
 
     CodePageText codePage_;
     ResponseReader reader_;

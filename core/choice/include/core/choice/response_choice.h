@@ -47,6 +47,11 @@ struct ResponseChoice {
     const KeptComments* comments = nullptr;  // written where they stood; null: none
 };
 
+// The width a line's name is padded to before "= ": a header word's 18, a keyword's 19, so that the
+// '=' of a keyword's assignment stands where it does in the keyword's range comment ('*' and 18).
+inline constexpr int kHeaderWordWidth = 18;
+inline constexpr int kKeywordWidth = 19;
+
 // Writes the response file for `choice` to `stream`: the header, then a line for every keyword of
 // the edition in catalogue order. Stops at the first line that cannot be written; answers whether
 // every line reached the file, the final flush included.

@@ -1,0 +1,91 @@
+// Hover: what a keyword, an edition or a component is.
+#include "language_features.h"
+#include "line_reading.h"
+
+#include "core/base/text.h"
+#include "core/catalog/catalog_names.h"
+#include "core/catalog/header_words.h"
+#include "core/catalog/product_catalog.h"
+#include "core/read/response_header.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::string DescribeHeaderWord(HeaderWord word)
+{
+    const HeaderWordEntry& entry = HeaderWordOf(word);
+    switch (word) {
+    case HeaderWord::File: return "**FILE**: the directory the product is installed in";
+    case HeaderWord::Comp: return "**COMP**: the first names the edition, each later one a component of it";
+    default: return "**" + std::string(entry.name) + "** = " + entry.yes + " or " + entry.no;
+    }
+}
+
+// What the value of a COMP line names, when it names an edition or a component.
+std::optional<std::string> DescribeCompValue(std::string_view value, const CodePageText& codePage)
+{
+    if (const std::optional<ULONG> edition = EditionOfShortName(value))
+        return "**" + codePage.toUtf8(value) + "**: the edition " + codePage.toUtf8(EditionLongName(*edition));
+    for (const ComponentEntry* component = ComponentCatalog; component->componentBit != 0; ++component) {
+        if (CatalogText(component->nameId) != value)
+            continue;
+        std::vector<std::string> editions;
+        for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row) {
+            if ((ProductCatalog[row].componentMask & component->componentBit) != 0)
+                editions.push_back(EditionLongName(row));
+        }
+        return "**" + codePage.toUtf8(value) + "**: a component of " + codePage.toUtf8(Joined(editions));
+    }
+    return std::nullopt;
+}
+
+json Markdown(std::string text, json range)
+{
+    return {{"contents", {{"kind", "markdown"}, {"value", std::move(text)}}}, {"range", std::move(range)}};
+}
+
+}  // namespace
+
+json Hover(const FeatureContext& context, TextPosition position)
+{
+    const Document& document = context.document;
+    if (position.line >= document.lines().lineCount())
+        return nullptr;
+    const std::string_view line = document.line(position.line);
+    const std::size_t lineStart = document.lines().offsetOf(document.text(), {position.line, 0}, context.encoding);
+    const std::size_t cursor = document.lines().offsetOf(document.text(), position, context.encoding) - lineStart;
+    const std::string inCodePage = context.codePage.fromUtf8(line);
+
+    if (const std::optional<std::size_t> row = RangeCommentKeyword(inCodePage))
+        return Markdown(DescribeKeyword(*row), RangeJson(context, lineStart, lineStart + line.size()));
+    const TypedLine typed = ReadLineAlone(inCodePage, context.codePage);
+    if (typed.kind != LineKind::Assignment)
+        return nullptr;
+    const std::size_t keywordEnd = Utf8OffsetOfColumn(line, inCodePage, typed.keyword.size(), context.codePage);
+    const std::size_t valueStart = Utf8OffsetOfColumn(line, inCodePage, typed.valueOffset, context.codePage);
+    const std::size_t valueEnd = valueStart + TrimTrailingSpaces(line.substr(valueStart)).size();
+    const std::optional<HeaderWord> word = HeaderWordNamed(typed.keyword);
+    if (cursor < keywordEnd) {
+        const json range = RangeJson(context, lineStart, lineStart + keywordEnd);
+        if (word)
+            return Markdown(DescribeHeaderWord(*word), range);
+        if (const std::optional<std::size_t> row = FindKeyword(typed.keyword))
+            return Markdown(DescribeKeyword(*row), range);
+        return nullptr;
+    }
+    if (word == HeaderWord::Comp && cursor >= valueStart && cursor <= valueEnd) {
+        if (std::optional<std::string> text = DescribeCompValue(TrimTrailingSpaces(typed.value), context.codePage))
+            return Markdown(std::move(*text), RangeJson(context, lineStart + valueStart, lineStart + valueEnd));
+    }
+    return nullptr;
+}
+
+json RangeJson(const FeatureContext& context, std::size_t start, std::size_t end)
+{
+    const auto position = [&](std::size_t offset) {
+        const TextPosition p = context.document.lines().positionOf(context.document.text(), offset, context.encoding);
+        return json{{"line", p.line}, {"character", p.character}};
+    };
+    return {{"start", position(start)}, {"end", position(end)}};
+}

@@ -1,0 +1,66 @@
+#include "line_reading.h"
+
+#include "core/catalog/catalog_names.h"
+#include "core/catalog/header_words.h"
+#include "core/catalog/keyword_catalog.h"
+#include "core/catalog/value_rules.h"
+#include "core/choice/response_choice.h"
+#include "core/read/response_reader.h"
+#include "core/read/secret_text.h"
+
+TypedLine ReadLineAlone(std::string_view inCodePage, const CodePageText& codePage)
+{
+    TypedLine typed;
+    ResponseReader reader(codePage, [&](const ResponseLine& line) {
+        typed.kind = line.kind;
+        if (line.kind == LineKind::Assignment) {
+            typed.keyword = line.keyword;
+            typed.value = line.value;
+            typed.valueOffset = line.valueColumn - 1;
+        }
+        return true;
+    });
+    // Read as a later line, so that a byte-order mark's check, which is the first line's, stays out.
+    reader.feed("\r\n", 2);
+    reader.feed(inCodePage.data(), inCodePage.size());
+    reader.feed("\r\n", 2);
+    return typed;
+}
+
+std::optional<std::size_t> RangeCommentKeyword(std::string_view inCodePage)
+{
+    if (!inCodePage.starts_with('*'))
+        return std::nullopt;
+    const std::string_view name = LeadingName(inCodePage);
+    const std::size_t after = static_cast<std::size_t>(name.data() + name.size() - inCodePage.data());
+    const std::size_t equals = inCodePage.find_first_not_of(' ', after);
+    if (name.empty() || equals == std::string_view::npos || inCodePage[equals] != '=')
+        return std::nullopt;
+    return FindKeyword(std::string(name));
+}
+
+std::string AssignmentStart(std::string_view name)
+{
+    const std::size_t width = HeaderWordNamed(name) ? kHeaderWordWidth : kKeywordWidth;
+    std::string start(name);
+    if (start.size() < width)
+        start.resize(width, ' ');
+    return start + "= ";
+}
+
+std::string DescribeKeyword(std::size_t row)
+{
+    const KeywordEntry& entry = KeywordCatalog[row];
+    char range[kRangeTextSize];
+    RangeTextOf(entry, range, sizeof range);
+    const char* kind = !ValueWords(entry).empty()   ? "one of the words listed"
+                       : !ListItems(entry).empty()  ? "a comma-separated list"
+                       : entry.valueKind == ValueKind::Integer ? "a whole number"
+                       : entry.valueKind == ValueKind::Real    ? "a number"
+                                                               : "text";
+    std::string text = "**" + std::string(entry.name) + "** = " + range + "\n\n";
+    text += "Value: " + std::string(kind) + "  \nEditions: " + Joined(EditionShortNames(entry.editionMask));
+    if (IsSecretKeyword(entry))
+        text += "  \nSecret: a password; a file that holds it must be readable by its owner alone";
+    return text;
+}
