@@ -66,6 +66,14 @@ json CodeActions(const FeatureContext& context, std::size_t first, std::size_t l
         if (!d.suggestion.empty()) {
             const std::string suggestion = context.codePage.toUtf8(d.suggestion);
             json action = Action(context, "Change to \"" + suggestion + "\"", "quickfix", range, suggestion);
+            // A keyword keeps the file's layout: the spaces before its '=' are padded anew.
+            const std::string_view rest = std::string_view(document.text()).substr(finding.end);
+            const std::size_t equals = rest.find_first_not_of(' ');
+            if (d.rule == CheckRule::UnknownKeyword && equals != std::string_view::npos && rest[equals] == '=') {
+                std::string padded = AssignmentStart(suggestion);
+                padded.resize(padded.size() - 2);
+                action = Action(context, "Change to \"" + suggestion + "\"", "quickfix", RangeJson(context, finding.start, finding.end + equals), padded);
+            }
             action["diagnostics"] = json::array({diagnostic});
             action["isPreferred"] = true;
             actions.push_back(std::move(action));

@@ -1,0 +1,269 @@
+// What the language server offers at a position: completion, hover, code actions, symbols and
+// formatting, on the real program over pipes.
+#include "child_process.h"
+#include "server_session.h"
+#include "temporary_directory.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+
+namespace {
+
+const std::string kUri = "file:///nowhere/features.rsp";
+
+// A Harbor file being written: a keyword begun (line 10), a value to choose (11), a component
+// begun (12), a misspelt keyword (13), and a keyword still a range comment (9).
+const std::string kDocument =
+    "* OXM QV7 for Korvo - Harbor\r\n"          // 0
+    "\r\n"                                      // 1
+    "FILE              = C:\\ROZAVA\r\n"        // 2
+    "COMP              = Harbor\r\n"            // 3
+    "COMP              = Manuals\r\n"           // 4
+    "OVERWRITE         = YES\r\n"               // 5
+    "CFGUPDATE         = AUTO\r\n"              // 6
+    "\r\n"                                      // 7
+    "DIAGLEVEL          = 3\r\n"                // 8
+    "*AGENT_STACK_SZ    = 8 - 1000\r\n"         // 9
+    "AGENT_\r\n"                                // 10
+    "DFT_MON_LOCK       = \r\n"                 // 11
+    "COMP              = Ca\r\n"                // 12
+    "MAXAGENT           = 3\r\n";               // 13
+
+json At(std::size_t line, std::size_t character)
+{
+    return {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", line}, {"character", character}}}};
+}
+
+json Range(std::size_t line, std::size_t start, std::size_t end)
+{
+    return {{"start", {{"line", line}, {"character", start}}}, {"end", {{"line", line}, {"character", end}}}};
+}
+
+std::vector<std::string> Labels(const json& completion)
+{
+    std::vector<std::string> labels;
+    for (const json& item : completion["items"])
+        labels.push_back(item["label"]);
+    return labels;
+}
+
+const json* ItemLabelled(const json& completion, const std::string& label)
+{
+    for (const json& item : completion["items"]) {
+        if (item["label"] == label)
+            return &item;
+    }
+    return nullptr;
+}
+
+bool Has(const std::vector<std::string>& words, const std::string& word)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// The keywords the generator lists for an edition: what completion may offer.
+std::vector<std::string> GeneratorKeywords(const std::string& edition)
+{
+    const ChildResult listed = RunChild({QV7RESP_MAKE, "--list=keywords", edition}, {});
+    std::vector<std::string> names;
+    std::istringstream lines(listed.standardOutput);
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line.substr(0, line.find('\t')));
+    return names;
+}
+
+// `text` with the edits of one document applied; positions in UTF-16, the text being ASCII.
+std::string Applied(std::string text, json edits)
+{
+    std::vector<std::size_t> starts = {0};
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n')
+            starts.push_back(at + 1);
+    }
+    const auto offset = [&](const json& position) {
+        const std::size_t line = position["line"];
+        return line >= starts.size() ? text.size() : std::min(starts[line] + position["character"].get<std::size_t>(), text.size());
+    };
+    // The last first, so that the earlier positions hold.
+    std::sort(edits.begin(), edits.end(), [&](const json& a, const json& b) { return offset(a["range"]["start"]) > offset(b["range"]["start"]); });
+    for (const json& edit : edits) {
+        const std::size_t start = offset(edit["range"]["start"]);
+        text.replace(start, offset(edit["range"]["end"]) - start, edit["newText"].get<std::string>());
+    }
+    return text;
+}
+
+class LanguageFeatures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.initialize();
+        server.open(kUri, kDocument);
+    }
+    ServerSession server{{"--code-page=437"}};
+};
+
+}  // namespace
+
+TEST_F(LanguageFeatures, CompleteKeywordsOfTheEditionNotYetFilledInTheGeneratorsLayout)
+{
+    const json completion = server.request("textDocument/completion", At(10, 6))["result"];
+    const std::vector<std::string> labels = Labels(completion);
+    const std::vector<std::string> harbor = GeneratorKeywords("Harbor");
+    for (const std::string& label : labels) {
+        if (label != "FILE" && label != "COMP" && label != "SAVEBACKUP") {
+            EXPECT_TRUE(Has(harbor, label)) << label << " is no keyword of Harbor";
+        }
+    }
+    EXPECT_FALSE(Has(labels, "DIAGLEVEL")) << "filled in already";
+    EXPECT_FALSE(Has(labels, "OVERWRITE")) << "given already";
+    ASSERT_TRUE(Has(labels, "SAVEBACKUP"));
+    EXPECT_EQ((*ItemLabelled(completion, "SAVEBACKUP"))["textEdit"]["newText"], "SAVEBACKUP        = ");
+    const json* stack = ItemLabelled(completion, "AGENT_STACK_SZ");
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ((*stack)["textEdit"], json({{"range", Range(10, 0, 6)}, {"newText", "AGENT_STACK_SZ     = "}}));
+    EXPECT_EQ((*stack)["detail"], "8 - 1000");
+    EXPECT_NE((*stack)["documentation"]["value"].get<std::string>().find("Harbor"), std::string::npos);
+}
+
+TEST_F(LanguageFeatures, CompleteValuesAfterTheEqualsSign)
+{
+    struct Case {
+        const char* name;
+        std::size_t line, character;
+        std::vector<std::string> offered;
+        std::vector<std::string> notOffered;
+        json range;  // of the first item's edit
+    };
+    const Case cases[] = {
+        {"a keyword's words", 11, 21, {"ON", "OFF"}, {}, Range(11, 21, 21)},
+        {"the first COMP: editions", 3, 22, {"Harbor", "Solo", "Client Kit"}, {"Manuals"}, Range(3, 20, 26)},
+        {"a later COMP: the components not chosen", 12, 22, {"Catalog Console", "Load Gauge"}, {"Manuals", "Harbor"}, Range(12, 20, 22)},
+        {"an option's words", 6, 20, {"AUTO", "MANUAL"}, {}, Range(6, 20, 24)},
+        {"a number: its range as a hint", 8, 21, {"0 - 4"}, {}, json()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json completion = server.request("textDocument/completion", At(c.line, c.character))["result"];
+        const std::vector<std::string> labels = Labels(completion);
+        for (const std::string& word : c.offered)
+            EXPECT_TRUE(Has(labels, word)) << word << " in " << completion.dump();
+        for (const std::string& word : c.notOffered)
+            EXPECT_FALSE(Has(labels, word)) << word;
+        if (!c.range.is_null()) {
+            EXPECT_EQ(completion["items"][0]["textEdit"]["range"], c.range);
+        }
+    }
+}
+
+TEST_F(LanguageFeatures, TurnARangeCommentIntoItsAssignment)
+{
+    const json completion = server.request("textDocument/completion", At(9, 3))["result"];
+    ASSERT_EQ(completion["items"].size(), 1u);
+    EXPECT_EQ(completion["items"][0]["textEdit"], json({{"range", Range(9, 0, 29)}, {"newText", "AGENT_STACK_SZ     = "}}));
+
+    const json actions = server.request("textDocument/codeAction",
+                                        {{"textDocument", {{"uri", kUri}}}, {"range", Range(9, 0, 0)}, {"context", {{"diagnostics", json::array()}}}})["result"];
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0]["title"], "Fill in AGENT_STACK_SZ");
+    EXPECT_EQ(Applied("*AGENT_STACK_SZ    = 8 - 1000", {{{"range", Range(0, 0, 29)}, {"newText", actions[0]["edit"]["changes"][kUri][0]["newText"]}}}),
+              "AGENT_STACK_SZ     = ");
+}
+
+TEST_F(LanguageFeatures, HoverNamesWhatAKeywordAnEditionAndAComponentAre)
+{
+    struct Case {
+        const char* name;
+        std::size_t line, character;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {"a keyword", 8, 3, {"DIAGLEVEL", "0 - 4", "whole number", "Editions: Harbor"}},
+        {"a range comment", 9, 5, {"AGENT_STACK_SZ", "8 - 1000"}},
+        {"an edition", 3, 22, {"OXM QV7 for Korvo - Harbor"}},
+        {"a component", 4, 22, {"Manuals", "a component of"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json hover = server.request("textDocument/hover", At(c.line, c.character))["result"];
+        ASSERT_TRUE(hover.is_object()) << hover.dump();
+        for (const std::string& text : c.says)
+            EXPECT_NE(hover["contents"]["value"].get<std::string>().find(text), std::string::npos) << text << " in " << hover.dump();
+    }
+    EXPECT_EQ(server.request("textDocument/hover", At(1, 0))["result"], nullptr) << "nothing on an empty line";
+}
+
+TEST_F(LanguageFeatures, OfferTheSuggestionAndAnExceptionAsQuickFixes)
+{
+    const json actions = server.request("textDocument/codeAction",
+                                        {{"textDocument", {{"uri", kUri}}}, {"range", Range(13, 0, 3)}, {"context", {{"diagnostics", json::array()}}}})["result"];
+    ASSERT_EQ(actions.size(), 2u) << actions.dump(1);
+    EXPECT_EQ(actions[0]["title"], "Change to \"MAXAGENTS\"");
+    EXPECT_EQ(actions[0]["kind"], "quickfix");
+    EXPECT_EQ(actions[0]["diagnostics"][0]["code"], "unknown-keyword");
+    EXPECT_TRUE(Applied(kDocument, actions[0]["edit"]["changes"][kUri]).ends_with("\r\nMAXAGENTS          = 3\r\n")) << "the layout kept";
+    EXPECT_EQ(actions[1]["title"], "Ignore unknown-keyword on this line");
+    EXPECT_TRUE(Applied(kDocument, actions[1]["edit"]["changes"][kUri]).ends_with("\r\n* qv7resp-check: ignore unknown-keyword -- \r\nMAXAGENT           = 3\r\n"));
+}
+
+TEST_F(LanguageFeatures, ListTheChoiceAndTheFilledInKeywordsAsSymbols)
+{
+    const json symbols = server.request("textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}})["result"];
+    std::vector<std::string> names;
+    for (const json& symbol : symbols)
+        names.push_back(symbol["name"].get<std::string>() + "=" + symbol["detail"].get<std::string>());
+    EXPECT_EQ(names, (std::vector<std::string>{"FILE=C:\\ROZAVA", "COMP=Harbor", "COMP=Manuals", "OVERWRITE=YES", "CFGUPDATE=AUTO", "DIAGLEVEL=3",
+                                               "DFT_MON_LOCK=", "COMP=Ca", "MAXAGENT=3"}));
+}
+
+// Formatting gives the bytes the generator writes from the same file; a file it cannot write so is
+// refused with the reason, never written with a line dropped.
+TEST(LanguageServerFormatting, WritesWhatTheGeneratorWritesOrSaysWhyNot)
+{
+    TemporaryDirectory directory;
+    const std::string written = RunChild({QV7RESP_MAKE, "-e", "Harbor", "-c", "Manuals", "-s", "DIAGLEVEL=3", "-s", "MAXAGENTS=40"}, {}).standardOutput;
+    std::string byHand = written;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"DIAGLEVEL          = 3", "DIAGLEVEL=3"},
+                                   {"SAVEBACKUP        = NO", "SAVEBACKUP =   NO"}}) {
+        ASSERT_NE(byHand.find(from), std::string::npos);
+        byHand.replace(byHand.find(from), from.size(), to);
+    }
+    byHand.insert(byHand.find("MAXAGENTS"), "* agents for the night shift\r\n");
+    const std::string path = directory.file("by-hand.rsp");
+    std::ofstream(path, std::ios::binary) << byHand;
+    const std::string expected = RunChild({QV7RESP_MAKE, "--code-page=437", "--from=" + path}, {}).standardOutput;
+    ASSERT_NE(expected.find("* agents for the night shift"), std::string::npos);
+
+    ServerSession server({"--code-page=437"});
+    server.initialize();
+    server.open(kUri, byHand);
+    const json edits = server.request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}})["result"];
+    EXPECT_EQ(Applied(byHand, edits), expected);
+
+    struct Refusal {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Refusal refusals[] = {
+        {"an error", written + "DIAGLEVEL          = 9\r\n", "line "},
+        {"a line without a place", written + "COMP              = Manuals\r\n", "has no place"},
+    };
+    int version = 2;
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        server.notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", version++}}}, {"contentChanges", {{{"text", r.text}}}}});
+        const json response = server.request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", json::object()}});
+        ASSERT_TRUE(response.contains("error")) << response.dump();
+        EXPECT_EQ(response["error"]["code"], -32803);
+        EXPECT_NE(response["error"]["message"].get<std::string>().find(r.reason), std::string::npos) << response.dump();
+    }
+}
