@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang and runs one of them.
-#   scripts/fuzz.sh [SECONDS] [FUZZER]   (default 600 s, response_checker_fuzzer; the other one is
-#                                        install_directory_fuzzer). The corpus is kept in
-#                                        build-fuzz/corpus-FUZZER.
+#   scripts/fuzz.sh [SECONDS] [FUZZER]   (default 600 s, response_checker_fuzzer; the others are
+#                                        install_directory_fuzzer and language_server_fuzzer). The
+#                                        corpus is kept in build-fuzz/corpus-FUZZER.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/setup.sh"

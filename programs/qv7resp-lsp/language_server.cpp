@@ -72,6 +72,14 @@ std::optional<ULONG> CodePageSetting(const json& value)
     return std::nullopt;
 }
 
+// The text member `key` of `object`; empty when it is missing or no text.
+std::string TextMember(const json& object, const char* key)
+{
+    if (!object.is_object() || !object.contains(key) || !object[key].is_string())
+        return {};
+    return object[key].get<std::string>();
+}
+
 std::string IdText(const json& id)
 {
     return id.dump();
@@ -132,7 +140,7 @@ void LanguageServer::receive(std::span<const FramedMessage> batch)
                 fail(nullptr, kParseError, "the message is no JSON");
                 break;
             }
-            if (message.is_object() && message.value("method", "") == "$/cancelRequest" && message.contains("params") &&
+            if (TextMember(message, "method") == "$/cancelRequest" && message.contains("params") &&
                 message["params"].is_object() && message["params"].contains("id"))
                 cancelled.insert(IdText(message["params"]["id"]));
             messages.push_back(std::move(message));
@@ -151,7 +159,7 @@ void LanguageServer::receive(std::span<const FramedMessage> batch)
 
 void LanguageServer::dispatch(const json& message, const std::set<std::string>& cancelled)
 {
-    if (!message.is_object() || message.value("jsonrpc", "") != "2.0") {
+    if (TextMember(message, "jsonrpc") != "2.0") {
         log_(LogLevel::Error, "a message that is no JSON-RPC 2.0 object");
         fail(message.is_object() && message.contains("id") ? message["id"] : json(nullptr), kInvalidRequest, "the message is no JSON-RPC 2.0 request or notification");
         return;
