@@ -72,4 +72,11 @@ TEST(Completion, OffersTheCheckersOptionsAndResponseFiles)
     EXPECT_EQ(Offers("qv7resp-edit", "qv7resp-edit", {"h"}, directory.path()), "harbor.rsp|");
 }
 
+TEST(Completion, OffersTheLanguageServersOptionsAndTheirWords)
+{
+    EXPECT_EQ(Offers("qv7resp-lsp", "qv7resp-lsp", {"--"}), "--code-page=|--log-level=|--stdio|--help|--version|");
+    EXPECT_EQ(Offers("qv7resp-lsp", "qv7resp-lsp", {"--log-level", "=", "d"}), "debug|");
+    EXPECT_EQ(Offers("qv7resp-lsp", "qv7resp-lsp", {"--code-page=94"}), "949|");
+}
+
 }  // namespace
