@@ -148,19 +148,50 @@ TEST(CheckerExceptions, ProblemsPastThoseHeldInMemoryComeBackInOrder)
     EXPECT_EQ(found.back(), std::to_string(4 + bad) + " syntax BAD LINE " + std::to_string(bad - 1));
 }
 
+// A misspelt word's problem carries what it was meant to be, for an editor to offer as a fix; a
+// word near nothing carries nothing.
+TEST(CheckerSuggestions, NameTheWordAMisspeltOneWasMeantToBe)
+{
+    const struct {
+        const char* name;
+        std::string file;
+        const char* rule;
+        const char* suggestion;
+    } cases[] = {
+        {"a keyword", kHeader + "MAXAGENT = 3\r\n", "unknown-keyword", "MAXAGENTS"},
+        {"an edition", "COMP = Harbr\r\n", "unknown-edition", "Harbor"},
+        {"a component", "COMP = Harbor\r\nCOMP = Manual\r\n", "unknown-component", "Manuals"},
+        {"an option's word", "COMP = Harbor\r\nCFGUPDATE = AUTOM\r\n", "option-value", "AUTO"},
+        {"a keyword's word", kHeader + "DFT_MON_LOCK = OFFF\r\n", "value-range", "OFF"},
+        {"nothing near", kHeader + "ZZZZZZZZ = 3\r\n", "unknown-keyword", ""},
+        {"a number has no word", kHeader + "DIAGLEVEL = 9\r\n", "value-range", ""},
+    };
+    for (const auto& c : cases) {
+        ResponseChecker checker(437);
+        checker.feed(c.file.data(), c.file.size());
+        std::string suggestion = "(no " + std::string(c.rule) + ")";
+        for (const Diagnostic& d : checker.finish()) {
+            if (TextOf(d.rule).name == std::string(c.rule))
+                suggestion = d.suggestion;
+        }
+        EXPECT_EQ(suggestion, c.suggestion) << c.name;
+    }
+}
+
 TEST(DiagnosticSpill, GivesBackEveryDiagnosticInTheOrderAdded)
 {
     DiagnosticSpill spill;
     const std::size_t count = 2 * DiagnosticSpill::kHeldInMemory + 7;
     for (std::size_t i = 0; i < count; ++i)
         spill.add({i + 1, i % 7 + 1, i % 2 == 0 ? Severity::Error : Severity::Warning, CheckRule::Syntax, "K" + std::to_string(i),
-                   std::string(i % 100, 'm'), i % 3 == 0 ? std::string() : "source " + std::to_string(i)});
+                   std::string(i % 100, 'm'), i % 3 == 0 ? std::string() : "source " + std::to_string(i), std::string(i % 5, 's')});
     EXPECT_EQ(spill.size(), count);
     std::size_t next = 0;
     bool same = true;
     spill.replay([&](const Diagnostic& d) {
         same = same && d.line == next + 1 && d.column == next % 7 + 1 && d.keyword == "K" + std::to_string(next) &&
                d.message.size() == next % 100 && d.source == (next % 3 == 0 ? std::string() : "source " + std::to_string(next)) &&
+               d.suggestion == std::string(next % 5, 's') &&
                d.severity == (next % 2 == 0 ? Severity::Error : Severity::Warning);
         ++next;
     });
