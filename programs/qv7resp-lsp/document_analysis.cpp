@@ -105,7 +105,8 @@ DocumentFacts AnalyzeDocument(const Document& document, const CodePageText& code
     facts.filled.assign(keywords, false);
 
     ResponseChecker checker(codePage.codePage());
-    checker.setProblemLimit(settings.problemLimit, "too many problems: the check stopped after " + std::to_string(settings.problemLimit));
+    checker.setProblemLimit(settings.problemLimit, "too many problems: the check stopped after " + std::to_string(settings.problemLimit) +
+                                                      " (the maxProblems setting sets the limit, 0 lifts it)");
     checker.setReadableByOthers(settings.readableByOthers);
     ResponseHeader header;
     // The reader goes on past the checker's limit: completion still needs the whole file's choice.
