@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -329,4 +331,22 @@ TEST(LanguageServerFaults, EndsWithOneLineWhenTheEditorStopsReading)
     server.send({{"jsonrpc", "2.0"}, {"id", 5}, {"method", "shutdown"}});
     EXPECT_EQ(server.finish(), 1);
     EXPECT_EQ(server.standardError(), "qv7resp-lsp: error: standard output: Broken pipe\n");
+}
+
+// A password in a file that group or others may read is a problem, as the checker says of the
+// file on disk; made its owner's alone and saved, the problem goes.
+TEST(LanguageServerDiagnostics, FollowWhoMayReadTheFileOnDisk)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("with password.rsp");
+    const std::string text = "COMP = Harbor\r\nOVERWRITE = YES\r\nCFGUPDATE = AUTO\r\nSAVEBACKUP = NO\r\nZARO_PASSWORD = x\r\n";
+    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    const std::string uri = "file://" + directory.path() + "/with%20password.rsp";
+    ServerSession server;
+    server.initialize();
+    EXPECT_EQ(FindDiagnostic(server.open(uri, text), "secret-readable")["range"]["start"]["line"], 4);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    server.notify("textDocument/didSave", {{"textDocument", {{"uri", uri}}}});
+    EXPECT_EQ(server.diagnostics(uri)["diagnostics"], json::array());
 }
