@@ -195,7 +195,8 @@ TEST(LanguageServerPositions, FollowTheEncodingAgreed)
         EXPECT_EQ(notText["severity"], 1);
         // Deleting the character by the agreed units takes it away whole, and its fault with it.
         server.notify("textDocument/didChange", Change(Range(1, 2, c.clefEnd), "", 2));
-        for (const json& d : server.diagnostics(kUri)["diagnostics"])
+        const json afterDeletion = server.diagnostics(kUri);
+        for (const json& d : afterDeletion["diagnostics"])
             EXPECT_NE(d["code"], "not-text") << d.dump();
     }
 }
