@@ -2,7 +2,7 @@
 # Builds the Debian package qv7resp_<version>_amd64.deb in build-package/ and checks it: the
 # desktop entry with desktop-file-validate, the AppStream data with appstreamcli, the package with
 # lintian, which must report no error and no warning (its pedantic tags are printed too).
-#   scripts/package.sh        then: sudo dpkg -i build-package/qv7resp_*.deb
+#   scripts/package.sh        then: sudo apt install ./build-package/qv7resp_*.deb
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/setup.sh"
@@ -11,16 +11,19 @@ DIR=$ROOT/build-package
 install_missing "${PROGRAM_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils appstream libxml2-utils
 desktop-file-validate "$ROOT/programs/qv7resp/desktop/qv7resp.desktop" "$ROOT/programs/qv7resp-edit/desktop/qv7resp-edit.desktop"
 xmllint --noout "$ROOT/programs/qv7resp-edit/desktop/qv7resp-response.xml"
-appstreamcli validate --no-net "$ROOT/programs/qv7resp/desktop/org.qv7resp.qv7resp.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$ROOT/programs/qv7resp/desktop/org.qv7resp.qv7resp.metainfo.xml" \
+    "$ROOT/programs/qv7resp-edit/desktop/org.qv7resp.qv7resp-edit.metainfo.xml"
 
-# Built as Debian builds its packages: optimised, hardened, without tests or benchmarks, and
+# Built as Debian builds its packages: optimised and hardened by dpkg-buildflags' flags alone (the
+# Release type keeps NDEBUG, not its own -O3), without tests or benchmarks, and
 # reproducibly: every time in the package and its files is the changelog's last entry's.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$ROOT/packaging/changelog" -S Timestamp)
 export SOURCE_DATE_EPOCH QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-    cmake -S "$ROOT" -B "$DIR" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQV7RESP_BENCHMARKS=OFF >/dev/null
+    cmake -S "$ROOT" -B "$DIR" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DBUILD_TESTING=OFF \
+        -DQV7RESP_BENCHMARKS=OFF >/dev/null
 cmake --build "$DIR" --parallel "$(nproc)"
 rm -f "$DIR"/qv7resp_*.deb
 (cd "$DIR" && cpack -G DEB >/dev/null)

@@ -76,10 +76,11 @@ std::string ResponseChecker::quoted(std::string_view bytes) const
 void ResponseChecker::report(const Place& place, std::size_t column, CheckRule rule, std::string_view keyword, std::string message,
                              std::optional<Severity> severity, std::optional<std::string> suggestion)
 {
-    if (stopped_ || std::find(place.excepted.begin(), place.excepted.end(), rule) != place.excepted.end())
+    const std::optional<Severity> level = levels_.apply(rule, severity.value_or(TextOf(rule).severity));
+    if (stopped_ || !level || std::find(place.excepted.begin(), place.excepted.end(), rule) != place.excepted.end())
         return;
     (atEnd_ ? endProblems_ : lineProblems_)
-        .push_back({place.line, column, severity.value_or(TextOf(rule).severity), rule, std::string(keyword), std::move(message),
+        .push_back({place.line, column, *level, rule, std::string(keyword), std::move(message),
                     std::string(place.source), std::move(suggestion).value_or(std::string())});
     ++reported_;
     stopped_ = problemLimit_ != 0 && reported_ >= problemLimit_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -83,7 +84,7 @@ std::string EscapedProperty(const std::string& text)
 
 // Keywords from the files are bytes of their code page; JSON strings are UTF-8. The document is
 // the one a JSON library prints with an indent of two, written a problem at a time.
-void JsonReport::add(const std::string& file, const Diagnostic& d)
+void JsonReport::add(const std::string& file, const Diagnostic& d, const CodePageText& codePage)
 {
     const nlohmann::json problem = {
         {"file", ShownName(file)},
@@ -91,7 +92,7 @@ void JsonReport::add(const std::string& file, const Diagnostic& d)
         {"column", d.column},
         {"severity", SeverityName(d.severity)},
         {"rule", TextOf(d.rule).name},
-        {"keyword", codePage_.toUtf8(d.keyword)},
+        {"keyword", codePage.toUtf8(d.keyword)},
         {"message", d.message},
     };
     std::fputs(started_ ? ",\n    " : "{\n  \"problems\": [\n    ", stdout);
@@ -108,13 +109,13 @@ void JsonReport::finish(const std::vector<UnreadableFile>& unreadable)
     std::printf("  \"unreadable\": %s\n}\n", Indented(Dumped(files), 2).c_str());
 }
 
-SarifReport::SarifReport(const CodePageText& codePage, const ToolName& tool) : codePage_(codePage), tool_(tool), results_(std::tmpfile()) {}
+SarifReport::SarifReport(const ToolName& tool) : tool_(tool), results_(std::tmpfile()) {}
 
-void SarifReport::add(const std::string& file, const Diagnostic& d)
+void SarifReport::add(const std::string& file, const Diagnostic& d, const CodePageText& codePage)
 {
     nlohmann::json region = {{"startLine", d.line}};
     if (!d.source.empty() || d.column > 1)
-        region["startColumn"] = CharacterColumn(d, codePage_);
+        region["startColumn"] = CharacterColumn(d, codePage);
     const nlohmann::json artifact = {{"uri", UriOf(ShownName(file))}};
     const nlohmann::json result = {
         {"ruleId", TextOf(d.rule).name},
@@ -191,6 +192,120 @@ void SarifReport::finish(const std::vector<UnreadableFile>& unreadable)
     }
     std::fputs(log.c_str() + at + empty.size() - 1, stdout);
     std::fputs("\n", stdout);
+}
+
+namespace {
+
+// FNV-1a, 64 bits, in hexadecimal: a fingerprint needs to tell problems apart, not to resist
+// anyone.
+std::string Fingerprint(const std::string& text)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+// XML's escaping of an attribute value; a control character XML 1.0 cannot hold becomes a space.
+std::string EscapedXml(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\n': escaped += "&#10;"; break;
+        case '\t': escaped += "&#9;"; break;
+        default: escaped += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
+void CodeQualityReport::write(const nlohmann::json& issue)
+{
+    std::fputs(started_ ? ",\n  " : "[\n  ", stdout);
+    std::fputs(Indented(Dumped(issue), 2).c_str(), stdout);
+    started_ = true;
+}
+
+// The fingerprint leaves the line out, so that a problem keeps it when lines are added above;
+// the same problem twice in one file is told apart by its count.
+void CodeQualityReport::add(const std::string& file, const Diagnostic& d)
+{
+    const std::string identity = ShownName(file) + '\0' + TextOf(d.rule).name + '\0' + d.message;
+    const std::size_t occurrence = seen_[identity]++;
+    write({
+        {"type", "issue"},
+        {"check_name", TextOf(d.rule).name},
+        {"description", d.message},
+        {"categories", {"Bug Risk"}},
+        {"severity", d.severity == Severity::Error ? "major" : "minor"},
+        {"fingerprint", Fingerprint(identity + '\0' + std::to_string(occurrence))},
+        {"location", {{"path", ShownName(file)}, {"lines", {{"begin", d.line}}}}},
+    });
+}
+
+void CodeQualityReport::finish(const std::vector<UnreadableFile>& unreadable)
+{
+    for (const UnreadableFile& file : unreadable) {
+        write({
+            {"type", "issue"},
+            {"check_name", "unreadable"},
+            {"description", ShownName(file.name) + ": " + file.reason},
+            {"categories", {"Bug Risk"}},
+            {"severity", "blocker"},
+            {"fingerprint", Fingerprint(ShownName(file.name) + '\0' + "unreadable")},
+            {"location", {{"path", ShownName(file.name)}, {"lines", {{"begin", 1}}}}},
+        });
+    }
+    std::fputs(started_ ? "\n]\n" : "[]\n", stdout);
+}
+
+CheckstyleReport::CheckstyleReport()
+{
+    std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<checkstyle version=\"4.3\">\n", stdout);
+}
+
+void CheckstyleReport::openFile(const std::string& file)
+{
+    if (open_ == file)
+        return;
+    if (open_)
+        std::fputs("  </file>\n", stdout);
+    std::printf("  <file name=\"%s\">\n", EscapedXml(ShownName(file)).c_str());
+    open_ = file;
+}
+
+void CheckstyleReport::checked(const std::string& file)
+{
+    openFile(file);
+}
+
+void CheckstyleReport::add(const std::string& file, const Diagnostic& d, const CodePageText& codePage)
+{
+    openFile(file);
+    std::printf("    <error line=\"%zu\" column=\"%zu\" severity=\"%s\" message=\"%s\" source=\"qv7resp-check.%s\"/>\n", d.line,
+                CharacterColumn(d, codePage), SeverityName(d.severity), EscapedXml(d.message).c_str(), TextOf(d.rule).name);
+}
+
+void CheckstyleReport::finish(const std::vector<UnreadableFile>& unreadable)
+{
+    if (open_)
+        std::fputs("  </file>\n", stdout);
+    for (const UnreadableFile& file : unreadable) {
+        std::printf("  <file name=\"%s\">\n    <error severity=\"error\" message=\"%s\" source=\"qv7resp-check.unreadable\"/>\n  </file>\n",
+                    EscapedXml(ShownName(file.name)).c_str(), EscapedXml(file.reason).c_str());
+    }
+    std::fputs("</checkstyle>\n", stdout);
 }
 
 void PrintGithub(const std::string& file, const Diagnostic& d, const CodePageText& codePage)

@@ -2,9 +2,11 @@
 #include "core/base/code_page.h"
 #include "core/base/code_page_text.h"
 #include "core/base/files.h"
+#include "check_configuration.h"
 #include "checked_file.h"
 #include "core/check/response_checker.h"
 #include "machine_reports.h"
+#include "response_files.h"
 #include "text_report.h"
 #include "tool_support/command_line.h"
 
@@ -13,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,43 +35,57 @@ enum ExitStatus { kClean = 0, kProblems = 1, kTrouble = 2 };
 
 constexpr std::size_t kDefaultProblemLimit = 200;
 
-enum class Format { Text, Json, Sarif, Github };
+enum class Format { Text, Json, Sarif, Github, Gitlab, Checkstyle };
 enum class Color { Auto, Always, Never };
 
 struct Options {
-    ULONG codePage = 0;
+    ULONG codePage = 0;                       // 0: the configuration's, else the locale's
     Format format = Format::Text;
     Color color = Color::Auto;
     bool warningsAsErrors = false;
     bool honourExceptions = true;
-    std::size_t problemLimit = kDefaultProblemLimit;
+    bool readConfiguration = true;
+    std::optional<std::size_t> problemLimit;  // none: the configuration's, else the default
+    std::vector<std::pair<RuleAction, std::string>> ruleLists;  // in the order given
     std::vector<std::string> files;
 };
 
 void PrintUsage()
 {
-    std::printf("Usage: %s [OPTION]... FILE...\n"
-                "Check filled-in qv7resp response files; '-' reads standard input.\n"
+    std::printf("Usage: %s [OPTION]... FILE|FOLDER...\n"
+                "Check filled-in qv7resp response files; '-' reads standard input, a folder\n"
+                "every *.rsp file below it.\n"
                 "\n"
                 "      --code-page=CP        read the files in code page CP (437, 932, 936, 949\n"
                 "                            or 950) instead of the one the locale gives\n"
                 "  -f, --format=FORMAT       'text' (the default): FILE:LINE:COLUMN: SEVERITY:\n"
                 "                            TEXT [RULE]; 'json': one JSON document; 'sarif': a\n"
-                "                            SARIF 2.1.0 log; 'github': GitHub workflow commands\n"
+                "                            SARIF 2.1.0 log; 'github': GitHub workflow commands;\n"
+                "                            'gitlab': a GitLab code-quality report;\n"
+                "                            'checkstyle': checkstyle XML\n"
                 "      --color=WHEN          colour the text: 'auto' (the default: on a terminal,\n"
                 "                            unless NO_COLOR is set), 'always' or 'never'\n"
+                "      --ignore=RULE[,RULE]  report no problem of these rules\n"
+                "      --warn=RULE[,RULE]    report these rules' problems as warnings\n"
+                "      --error=RULE[,RULE]   report these rules' problems as errors\n"
                 "      --max-problems=N      stop checking a file after N problems (default %zu;\n"
                 "                            0: never stop)\n"
                 "      --no-inline-ignore    report every problem, whatever the file's\n"
                 "                            '* qv7resp-check: ignore' comments say\n"
+                "      --no-config           read no %s configuration file\n"
                 "      --list-rules          list the rules with a description and an example\n"
                 "  -W, --warnings-as-errors  count warnings as errors for the exit status\n"
                 "  -h, --help                show this help and exit\n"
                 "  -V, --version             show the version and exit\n"
                 "\n"
+                "A %s file in a checked file's folder or the nearest one above it\n"
+                "sets, one 'key = value' a line, what the options above set: ignore, warn and\n"
+                "error (rules), code-page and max-problems; the command line goes over it.\n"
+                "\n"
                 "Exit status: 0 when no file has an error, 1 when one has,\n"
-                "2 for a usage error or a file that cannot be read.\n",
-                kTool.program, kDefaultProblemLimit);
+                "2 for a usage error, a file that cannot be read or a configuration file at\n"
+                "fault.\n",
+                kTool.program, kDefaultProblemLimit, kConfigurationName, kConfigurationName);
 }
 
 [[noreturn]] void ListRules()
@@ -101,19 +119,24 @@ Value WordOption(const char* what, const char* text, const std::pair<const char*
     UsageError(kTool, std::string("invalid ") + what + " '" + text + "': use " + all);
 }
 
-constexpr std::pair<const char*, Format> kFormats[] = {
-    {"text", Format::Text}, {"json", Format::Json}, {"sarif", Format::Sarif}, {"github", Format::Github}};
+constexpr std::pair<const char*, Format> kFormats[] = {{"text", Format::Text},     {"json", Format::Json},
+                                                     {"sarif", Format::Sarif},   {"github", Format::Github},
+                                                     {"gitlab", Format::Gitlab}, {"checkstyle", Format::Checkstyle}};
 constexpr std::pair<const char*, Color> kColors[] = {{"auto", Color::Auto}, {"always", Color::Always}, {"never", Color::Never}};
 
 Options ParseOptions(int argc, char** argv)
 {
-    enum { kCodePage = 256, kMaxProblems, kColor, kNoInlineIgnore, kListRules };
+    enum { kCodePage = 256, kMaxProblems, kColor, kNoInlineIgnore, kListRules, kIgnore, kWarn, kError, kNoConfig };
     static const option kLongOptions[] = {
         {"code-page", required_argument, nullptr, kCodePage},
         {"format", required_argument, nullptr, 'f'},
         {"color", required_argument, nullptr, kColor},
         {"max-problems", required_argument, nullptr, kMaxProblems},
         {"no-inline-ignore", no_argument, nullptr, kNoInlineIgnore},
+        {"ignore", required_argument, nullptr, kIgnore},
+        {"warn", required_argument, nullptr, kWarn},
+        {"error", required_argument, nullptr, kError},
+        {"no-config", no_argument, nullptr, kNoConfig},
         {"list-rules", no_argument, nullptr, kListRules},
         {"warnings-as-errors", no_argument, nullptr, 'W'},
         {"help", no_argument, nullptr, 'h'},
@@ -129,6 +152,10 @@ Options ParseOptions(int argc, char** argv)
         case kColor: options.color = WordOption("--color", optarg, kColors); break;
         case kMaxProblems: options.problemLimit = ProblemLimitOption(optarg); break;
         case kNoInlineIgnore: options.honourExceptions = false; break;
+        case kIgnore: options.ruleLists.emplace_back(RuleAction::Ignore, optarg); break;
+        case kWarn: options.ruleLists.emplace_back(RuleAction::Warn, optarg); break;
+        case kError: options.ruleLists.emplace_back(RuleAction::Error, optarg); break;
+        case kNoConfig: options.readConfiguration = false; break;
         case kListRules: ListRules();
         case 'W': options.warningsAsErrors = true; break;
         case 'h': PrintUsage(); std::exit(kClean);
@@ -140,8 +167,12 @@ Options ParseOptions(int argc, char** argv)
         options.files.emplace_back(argv[i]);
     if (options.files.empty())
         UsageError(kTool, "no file to check");
-    if (options.codePage == 0)
-        options.codePage = CodePageOfEnvironment();
+    // A mistake in a list of rules is the command line's, whatever file it would apply to.
+    RuleLevels tried;
+    for (const auto& [action, list] : options.ruleLists) {
+        if (const std::optional<std::string> fault = ApplyRuleList(tried, list, action))
+            UsageError(kTool, "invalid rule list '" + list + "': " + *fault);
+    }
     return options;
 }
 
@@ -161,18 +192,19 @@ TextStyle TextStyleFor(const Options& options)
 
 // Reads the file through the checker in pieces, stops reading once the checker has stopped, and
 // hands each problem to `take`; answers why the file could not be read, if it could not.
-std::optional<std::string> CheckFile(const std::string& name, const Options& options, bool keepSourceLines,
+std::optional<std::string> CheckFile(const std::string& name, const Options& options, const CheckSettings& settings, bool keepSourceLines,
                                      const ResponseChecker::DiagnosticSink& take)
 {
     const bool standardInput = name == "-";
     const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::strerror(errno);
-    ResponseChecker checker(options.codePage);
-    checker.setProblemLimit(options.problemLimit, "too many problems: the check stopped after " + std::to_string(options.problemLimit) +
-                                                      " (--max-problems=N sets the limit, 0 lifts it)");
+    ResponseChecker checker(*settings.codePage);
+    checker.setProblemLimit(*settings.problemLimit, "too many problems: the check stopped after " + std::to_string(*settings.problemLimit) +
+                                                        " (--max-problems=N sets the limit, 0 lifts it)");
     checker.setKeepSourceLines(keepSourceLines);
     checker.setHonourExceptions(options.honourExceptions);
+    checker.setRuleLevels(settings.levels);
     struct stat status {};
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
         checker.setReadableByOthers((status.st_mode & (S_IRGRP | S_IROTH)) != 0);
@@ -188,6 +220,27 @@ std::optional<std::string> CheckFile(const std::string& name, const Options& opt
     return std::nullopt;
 }
 
+// The settings a file is checked with: its configuration file's, the command line's over them.
+std::variant<CheckSettings, ConfigurationFault> SettingsFor(const std::string& file, const Options& options, ConfigurationFinder& finder,
+                                                            ULONG localeCodePage)
+{
+    std::variant<CheckSettings, ConfigurationFault> found = options.readConfiguration ? finder.settingsFor(file) : CheckSettings{};
+    if (std::holds_alternative<ConfigurationFault>(found))
+        return found;
+    CheckSettings settings = std::get<CheckSettings>(found);
+    for (const auto& [action, list] : options.ruleLists)
+        ApplyRuleList(settings.levels, list, action);
+    if (options.codePage != 0)
+        settings.codePage = options.codePage;
+    if (!settings.codePage)
+        settings.codePage = localeCodePage;
+    if (options.problemLimit)
+        settings.problemLimit = options.problemLimit;
+    if (!settings.problemLimit)
+        settings.problemLimit = kDefaultProblemLimit;
+    return settings;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -196,42 +249,84 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     CheckStandardOutputAtExit(kTool, kTrouble);
     const Options options = ParseOptions(argc, argv);
-    const CodePageText codePage(options.codePage);
+    const ULONG localeCodePage = CodePageOfEnvironment();
     const TextStyle style = TextStyleFor(options);
     // Columns in characters, and the lines shown on a terminal, need the lines at fault.
     const bool keepSourceLines = options.format == Format::Sarif || options.format == Format::Github ||
-                                 (options.format == Format::Text && style.showSource);
+                                 options.format == Format::Checkstyle || (options.format == Format::Text && style.showSource);
+    // Each code page's conversions, opened once however many files use it.
+    std::map<ULONG, std::unique_ptr<CodePageText>> codePages;
+    const auto codePageText = [&](ULONG codePage) -> const CodePageText& {
+        std::unique_ptr<CodePageText>& text = codePages[codePage];
+        if (!text)
+            text = std::make_unique<CodePageText>(codePage);
+        return *text;
+    };
 
     // Every report is written as the problems come, file by file, so that memory does not grow
     // with them.
     std::optional<JsonReport> json;
     std::optional<SarifReport> sarif;
-    if (options.format == Format::Json)
-        json.emplace(codePage);
-    else if (options.format == Format::Sarif)
-        sarif.emplace(codePage, kTool);
+    std::optional<CodeQualityReport> gitlab;
+    std::optional<CheckstyleReport> checkstyle;
+    switch (options.format) {
+    case Format::Json:       json.emplace(); break;
+    case Format::Sarif:      sarif.emplace(kTool); break;
+    case Format::Gitlab:     gitlab.emplace(); break;
+    case Format::Checkstyle: checkstyle.emplace(); break;
+    default: break;
+    }
+    ConfigurationFinder finder;
     std::vector<UnreadableFile> unreadable;
     std::size_t errors = 0;
     std::size_t warnings = 0;
-    for (const std::string& name : options.files) {
-        const auto take = [&](const Diagnostic& d) {
-            ++(d.severity == Severity::Error ? errors : warnings);
-            switch (options.format) {
-            case Format::Text:   PrintText(name, d, codePage, style); break;
-            case Format::Github: PrintGithub(name, d, codePage); break;
-            case Format::Json:   json->add(name, d); break;
-            case Format::Sarif:  sarif->add(name, d); break;
+    for (const std::string& argument : options.files) {
+        for (const NamedFile& file : FilesNamedBy(argument)) {
+            const std::string& name = file.path;
+            if (file.unreadable) {
+                ReportError(kTool, name + ": " + *file.unreadable);
+                unreadable.push_back({name, *file.unreadable});
+                continue;
             }
-        };
-        if (const std::optional<std::string> reason = CheckFile(name, options, keepSourceLines, take)) {
-            ReportError(kTool, name + ": " + *reason);
-            unreadable.push_back({name, *reason});
+            const std::variant<CheckSettings, ConfigurationFault> found = SettingsFor(name, options, finder, localeCodePage);
+            if (const ConfigurationFault* fault = std::get_if<ConfigurationFault>(&found)) {
+                // As compilers report a fault of a source file: where, then what.
+                std::string where = fault->path;
+                if (fault->line != 0)
+                    where.append(":").append(std::to_string(fault->line));
+                std::fprintf(stderr, "%s: error: %s\n", where.c_str(), fault->message.c_str());
+                unreadable.push_back({name, "its configuration " + where + " is at fault: " + fault->message});
+                continue;
+            }
+            const CheckSettings& settings = std::get<CheckSettings>(found);
+            const CodePageText& codePage = codePageText(*settings.codePage);
+            const auto take = [&](const Diagnostic& d) {
+                ++(d.severity == Severity::Error ? errors : warnings);
+                switch (options.format) {
+                case Format::Text:       PrintText(name, d, codePage, style); break;
+                case Format::Github:     PrintGithub(name, d, codePage); break;
+                case Format::Json:       json->add(name, d, codePage); break;
+                case Format::Sarif:      sarif->add(name, d, codePage); break;
+                case Format::Gitlab:     gitlab->add(name, d); break;
+                case Format::Checkstyle: checkstyle->add(name, d, codePage); break;
+                }
+            };
+            if (const std::optional<std::string> reason = CheckFile(name, options, settings, keepSourceLines, take)) {
+                ReportError(kTool, name + ": " + *reason);
+                unreadable.push_back({name, *reason});
+            } else if (checkstyle) {
+                checkstyle->checked(name);
+            }
         }
     }
     if (json)
         json->finish(unreadable);
     else if (sarif)
         sarif->finish(unreadable);
+    else if (gitlab)
+        gitlab->finish(unreadable);
+    else if (checkstyle)
+        checkstyle->finish(unreadable);
     else if (options.format == Format::Text && style.showSource)
         PrintCount(errors, warnings, style);
     const bool failed = errors != 0 || (options.warningsAsErrors && warnings != 0);

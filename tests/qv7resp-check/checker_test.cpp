@@ -10,14 +10,17 @@
 #include "temporary_directory.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -546,3 +549,211 @@ TEST(Checker, AReportPastTheFileSizeLimitIsAnError)
 }
 
 }  // namespace
+
+namespace {
+
+ChildResult RunCheck(const std::vector<std::string>& arguments, ChildOptions options = {})
+{
+    std::vector<std::string> argv = {QV7RESP_CHECK};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunChild(argv, options);
+}
+
+}  // namespace
+
+// Rules turned off or given another severity, by the command line and by the configuration file
+// nearest above a file, the command line going over the file.
+TEST(CheckerSettings, TurnRulesOffAndChangeTheirSeverity)
+{
+    TemporaryDirectory directory;
+    const std::string configured = directory.file("configured");
+    const std::string below = configured + "/below";
+    ASSERT_EQ(mkdir(configured.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(below.c_str(), 0755), 0);
+    std::ofstream(configured + "/.qv7resp-check") << "# the lab\n\nignore = value-range\r\nERROR = Line-End\nmax-problems = 5\n";
+    const std::string bad = below + "/bad.rsp";
+    const std::string warned = directory.file("warned.rsp");
+    const std::string badHere = directory.file("bad.rsp");
+    std::ofstream(bad, std::ios::binary) << Harbor({"DIAGLEVEL = 9"});
+    std::ofstream(badHere, std::ios::binary) << Harbor({"DIAGLEVEL = 9"});
+    std::ofstream(warned, std::ios::binary) << Harbor({"DIAGLEVEL = 1"}, "\n");
+    const std::string outOfRange = ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n";
+    const std::string lineEnd = ":9:1: %s: the line ends with LF alone; a response file ends its lines with CR LF [line-end]\n";
+    const auto lineEndAs = [&](const char* severity) {
+        char text[200];
+        std::snprintf(text, sizeof text, lineEnd.c_str(), severity);
+        return warned + text;
+    };
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::string output;
+        std::string errorStart;
+    };
+    const Case cases[] = {
+        {"a rule ignored", {"--ignore=value-range", badHere}, 0, "", ""},
+        {"in any case, in a list", {"--ignore=Directory,VALUE-RANGE", badHere}, 0, "", ""},
+        {"a rule made a warning", {"--warn=value-range", badHere}, 0, badHere + ":9:13: warning: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n", ""},
+        {"a warning made an error", {"--error=line-end", warned}, 1, lineEndAs("error"), ""},
+        {"the last word counts", {"--error=line-end", "--warn=line-end", warned}, 0, lineEndAs("warning"), ""},
+        {"a misspelt rule", {"--ignore=value-rnage", badHere}, 2, "",
+         "qv7resp-check: invalid rule list 'value-rnage': no rule is named 'value-rnage'; did you mean 'value-range'?"},
+        {"the limit is no rule", {"--ignore=too-many-problems", badHere}, 2, "", "qv7resp-check: invalid rule list"},
+        {"the configuration file above", {bad}, 0, "", ""},
+        {"the command line over it", {"--error=value-range", bad}, 1, bad + outOfRange, ""},
+        {"no configuration", {"--no-config", bad}, 1, bad + outOfRange, ""},
+        {"a configuration for its own folder only", {bad, badHere}, 1, badHere + outOfRange, ""},
+    };
+    for (const Case& c : cases) {
+        const ChildResult result = RunCheck(c.arguments);
+        EXPECT_EQ(result.exitStatus, c.status) << c.name << ": " << result.standardError;
+        EXPECT_EQ(result.standardOutput, c.output) << c.name;
+        EXPECT_EQ(result.standardError.substr(0, c.errorStart.size()), c.errorStart) << c.name;
+    }
+    // The line-end rule its file makes an error, and its limit, apply below it.
+    std::ofstream(below + "/lf.rsp", std::ios::binary) << Harbor({"DIAGLEVEL = 1"}, "\n");
+    EXPECT_EQ(RunCheck({below + "/lf.rsp"}).exitStatus, 1);
+}
+
+// A configuration file that is at fault, or that another user could have planted, checks nothing:
+// it is reported where it is, and the files below it are not passed.
+TEST(CheckerSettings, AFaultyOrForeignConfigurationIsReportedWhereItIs)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        mode_t mode;
+        uid_t owner;
+        std::string error;  // after "PATH"
+    };
+    const Case cases[] = {
+        {"an unknown key", "ignore = line-end\nignroe = value-range\n", 0644, 0,
+         ":2: error: unknown key 'ignroe'; did you mean 'ignore'?; the keys are ignore, warn, error, code-page and max-problems\n"},
+        {"no '='", "ignore value-range\n", 0644, 0, ":1: error: expected 'key = value'\n"},
+        {"a bad code page", "code-page = 1252\n", 0644, 0, ":1: error: invalid code page '1252': use 437, 932, 936, 949 or 950\n"},
+        {"others may write it", "ignore = value-range\n", 0666, 0, ": error: not used: only a file of your own or root's that no one else may write is\n"},
+        {"another user's", "ignore = value-range\n", 0644, 65534, ": error: not used: only a file of your own or root's that no one else may write is\n"},
+    };
+    for (const Case& c : cases) {
+        TemporaryDirectory directory;
+        const std::string configuration = directory.file(".qv7resp-check");
+        std::ofstream(configuration) << c.content;
+        ASSERT_EQ(chmod(configuration.c_str(), c.mode), 0);
+        ASSERT_EQ(chown(configuration.c_str(), c.owner, c.owner), 0);
+        const std::string bad = directory.file("bad.rsp");
+        std::ofstream(bad, std::ios::binary) << Harbor({"DIAGLEVEL = 9"});
+        const ChildResult result = RunCheck({bad});
+        EXPECT_EQ(result.exitStatus, 2) << c.name;
+        EXPECT_EQ(result.standardOutput, "") << c.name;
+        EXPECT_EQ(result.standardError, configuration + c.error) << c.name;
+    }
+}
+
+// The code page a configuration names reads its files: a 932 directory whose second byte is a
+// backslash is one folder in 932 and a broken path in 437.
+TEST(CheckerSettings, AConfigurationNamesTheCodePageOfItsFiles)
+{
+    TemporaryDirectory directory;
+    const std::string file = directory.file("tokyo.rsp");
+    std::string text = Harbor({});
+    text.replace(text.find("C:\\ROZAVA"), 9, "C:\\\x95\x5c\\ROZAVA");
+    std::ofstream(file, std::ios::binary) << text;
+    ChildOptions english;
+    english.set = {{"LC_ALL", "C.UTF-8"}};
+    EXPECT_EQ(RunCheck({file}, english).exitStatus, 1);
+    std::ofstream(directory.file(".qv7resp-check")) << "code-page = 932\n";
+    EXPECT_EQ(RunCheck({file}, english).exitStatus, 0);
+    EXPECT_EQ(RunCheck({"--code-page=437", file}, english).exitStatus, 1) << "the command line over the file";
+}
+
+// A folder is every response file below it, in order, without following links out of it or round
+// in a circle; a folder on the way that cannot be read is said, and the rest is checked.
+TEST(CheckerFolders, CheckEveryResponseFileBelowAFolder)
+{
+    TemporaryDirectory directory;
+    ASSERT_EQ(chmod(directory.path().c_str(), 0755), 0);
+    const std::string folder = directory.file("responses");
+    for (const std::string& sub : {folder, folder + "/site b", folder + "/locked"})
+        ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    std::ofstream(folder + "/a.RSP", std::ios::binary) << Harbor({"DIAGLEVEL = 1"});
+    std::ofstream(folder + "/b.rsp", std::ios::binary) << Harbor({"DIAGLEVEL = 9"});
+    std::ofstream(folder + "/site b/c.rsp", std::ios::binary) << Harbor({"DIAGLEVEL = 8"});
+    std::ofstream(folder + "/notes.txt") << "DIAGLEVEL = 7\n";
+    std::ofstream(directory.file("outside.rsp"), std::ios::binary) << Harbor({"DIAGLEVEL = 6"});
+    ASSERT_EQ(symlink("../outside.rsp", (folder + "/link.rsp").c_str()), 0);
+    ASSERT_EQ(symlink(".", (folder + "/loop").c_str()), 0);
+    std::ofstream(folder + "/locked/d.rsp", std::ios::binary) << Harbor({"DIAGLEVEL = 5"});
+    ASSERT_EQ(chmod((folder + "/locked").c_str(), 0), 0);
+
+    ChildOptions ordinary;
+    ordinary.asOrdinaryUser = true;
+    const ChildResult result = RunCheck({"--no-config", folder + "/"}, ordinary);
+    EXPECT_EQ(result.exitStatus, 2) << result.standardError;
+    EXPECT_EQ(result.standardOutput, folder + "/b.rsp:9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n" +
+                                         folder + "/site b/c.rsp:9:13: error: the value \"8\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n");
+    EXPECT_EQ(result.standardError, "qv7resp-check: error: " + folder + "/locked: Permission denied\n");
+    ASSERT_EQ(chmod((folder + "/locked").c_str(), 0755), 0);
+}
+
+TEST_F(PipelineReports, GitlabCodeQualityIssuesKeepTheirFingerprintsWhenLinesMove)
+{
+    const auto issues = [&] {
+        const ChildResult result = check({"--format=gitlab"});
+        EXPECT_EQ(result.exitStatus, 1);
+        return nlohmann::json::parse(result.standardOutput);
+    };
+    const nlohmann::json before = issues();
+    ASSERT_EQ(before.size(), 3u) << before.dump(1);
+    std::set<std::string> fingerprints;
+    for (const nlohmann::json& issue : before) {
+        EXPECT_EQ(issue["type"], "issue");
+        EXPECT_EQ(issue["location"]["path"], path);
+        EXPECT_TRUE(issue["severity"] == "major" || issue["severity"] == "minor");
+        EXPECT_FALSE(issue["description"].get<std::string>().empty());
+        fingerprints.insert(issue["fingerprint"].get<std::string>());
+    }
+    EXPECT_EQ(fingerprints.size(), 3u) << "one fingerprint per problem";
+    EXPECT_EQ(before[1]["check_name"], "value-range");
+    EXPECT_EQ(before[1]["location"]["lines"]["begin"], 10);
+
+    // A comment added at the top moves every line; the problems and their fingerprints stay.
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(path, std::ios::binary) << "* moved\r\n" + text;
+    const nlohmann::json after = issues();
+    ASSERT_EQ(after.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(after[i]["fingerprint"], before[i]["fingerprint"]);
+        EXPECT_EQ(after[i]["location"]["lines"]["begin"], before[i]["location"]["lines"]["begin"].get<int>() + 1);
+    }
+}
+
+TEST_F(PipelineReports, CheckstyleIsWellFormedXmlWithEveryProblem)
+{
+    const std::string clean = directory.file("clean & <sound>.rsp");
+    std::ofstream(clean, std::ios::binary) << Harbor({"DIAGLEVEL = 1"});
+    const ChildResult result = RunChild({QV7RESP_CHECK, "--format=checkstyle", "--code-page=932", path, clean, directory.file("missing.rsp")}, {});
+    EXPECT_EQ(result.exitStatus, 2);
+    const std::string report = directory.file("report.xml");
+    std::ofstream(report) << result.standardOutput;
+    const ChildResult parsed = RunChild({"/usr/bin/python3", "-c",
+                                         "import sys, xml.etree.ElementTree as ET\n"
+                                         "root = ET.parse(sys.argv[1]).getroot()\n"
+                                         "assert root.tag == 'checkstyle'\n"
+                                         "for f in root:\n"
+                                         "    print('file', f.get('name'))\n"
+                                         "    for e in f:\n"
+                                         "        print(e.get('line'), e.get('column'), e.get('severity'), e.get('source'), e.get('message'))\n",
+                                         report},
+                                        {});
+    ASSERT_EQ(parsed.exitStatus, 0) << parsed.standardError << result.standardOutput;
+    EXPECT_EQ(parsed.standardOutput, "file " + path + "\n"
+                                     "9 11 error qv7resp-check.not-text the control character 0x01 is not text\n"
+                                     "10 13 error qv7resp-check.value-range the value \"9\" of DIAGLEVEL is out of its range 0 - 4\n"
+                                     "11 1 error qv7resp-check.unknown-keyword unknown keyword \"A%B\"\n"
+                                     "file " + clean + "\n"
+                                     "file " + directory.file("missing.rsp") + "\n"
+                                     "None None error qv7resp-check.unreadable No such file or directory\n");
+}

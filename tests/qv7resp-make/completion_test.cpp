@@ -67,6 +67,8 @@ TEST(Completion, OffersTheCheckersOptionsAndResponseFiles)
     EXPECT_EQ(Offers("qv7resp-check", check, {"--format", "=", "s"}), "sarif|");
     EXPECT_EQ(Offers("qv7resp-check", check, {"--col"}), "--color=|");
     EXPECT_EQ(Offers("qv7resp-check", check, {"--color", ""}), "auto|always|never|");
+    EXPECT_EQ(Offers("qv7resp-check", check, {"--format", "=", "c"}), "checkstyle|");
+    EXPECT_EQ(Offers("qv7resp-check", check, {"--ignore", "=", "value-range,wr"}), "value-range,wrong-edition|");
     EXPECT_EQ(Offers("qv7resp-check", check, {""}, directory.path()), "SOLO.RSP|harbor.rsp|");
     EXPECT_EQ(Offers("qv7resp-edit", "qv7resp-edit", {"--code-page", "=", "9"}), "932|936|949|950|");
     EXPECT_EQ(Offers("qv7resp-edit", "qv7resp-edit", {"h"}, directory.path()), "harbor.rsp|");

@@ -41,6 +41,9 @@ public:
     // problem is reported.
     void setHonourExceptions(bool honour) { honourExceptions_ = honour; }
 
+    // Turns rules off, or gives them a severity of their own, for every later problem.
+    void setRuleLevels(const RuleLevels& levels) { levels_ = levels; }
+
     // Tells the checker that group or others may read the file, which a secret value must not
     // be in.
     void setReadableByOthers(bool readable) { readableByOthers_ = readable; }
@@ -103,6 +106,7 @@ private:
     bool keepSourceLines_ = false;
     bool honourExceptions_ = true;
     bool readableByOthers_ = false;
+    RuleLevels levels_;
     std::size_t reported_ = 0;                // problems found so far
     std::vector<Diagnostic> lineProblems_;    // those of the line being checked
     DiagnosticSpill readProblems_;            // those of the lines before, in order

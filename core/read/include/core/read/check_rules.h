@@ -2,6 +2,8 @@
 // output formats carry, inline exceptions cite and the manual lists.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -45,3 +47,33 @@ const CheckRuleText& TextOf(CheckRule rule);
 
 // The rule of that exact name; none for a name no rule has.
 std::optional<CheckRule> CheckRuleNamed(std::string_view name);
+
+inline constexpr std::size_t kCheckRuleCount = static_cast<std::size_t>(CheckRule::TooManyProblems) + 1;
+
+// What one run makes of the rules, over each one's default: a rule turned off, or given a
+// severity of its own, as a linter's configuration and command line ask. The limit of problems is
+// no rule to turn off: it is always said.
+class RuleLevels {
+public:
+    void turnOff(CheckRule rule) { levels_[static_cast<std::size_t>(rule)] = Level::Off; }
+    void setSeverity(CheckRule rule, Severity severity)
+    {
+        levels_[static_cast<std::size_t>(rule)] = severity == Severity::Error ? Level::Error : Level::Warning;
+    }
+
+    // The severity a problem of `rule`, reported as `reported`, takes; nothing when the rule is off.
+    std::optional<Severity> apply(CheckRule rule, Severity reported) const
+    {
+        switch (rule == CheckRule::TooManyProblems ? Level::AsReported : levels_[static_cast<std::size_t>(rule)]) {
+        case Level::AsReported: return reported;
+        case Level::Off:        return std::nullopt;
+        case Level::Warning:    return Severity::Warning;
+        case Level::Error:      return Severity::Error;
+        }
+        return reported;
+    }
+
+private:
+    enum class Level : unsigned char { AsReported, Off, Warning, Error };
+    std::array<Level, kCheckRuleCount> levels_{};
+};
