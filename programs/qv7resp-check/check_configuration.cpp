@@ -37,11 +37,16 @@ std::vector<std::string> RuleNames()
     return names;
 }
 
-// "; did you mean 'NAME'?" for a name near one of `names`, else nothing.
+std::string Quoted(std::string_view text)
+{
+    return '"' + std::string(text) + '"';
+}
+
+// "; did you mean "NAME"?" for a name near one of `names`, else nothing.
 std::string Nearest(std::string_view misspelt, const std::vector<std::string>& names)
 {
     const std::optional<std::string> near = NearestName(misspelt, names);
-    return near ? "; did you mean '" + *near + "'?" : "";
+    return near ? "; did you mean " + Quoted(*near) + "?" : "";
 }
 
 std::optional<std::size_t> ParseCount(std::string_view text)
@@ -71,7 +76,7 @@ std::optional<std::string> ApplyRuleList(RuleLevels& levels, std::string_view li
         const std::string name = Lowered(TrimSpaces(list.substr(0, comma)));
         const std::optional<CheckRule> rule = CheckRuleNamed(name);
         if (!rule)
-            return "no rule is named '" + name + "'" + Nearest(name, RuleNames()) + " (qv7resp-check --list-rules lists them)";
+            return "no rule is named " + Quoted(name) + Nearest(name, RuleNames()) + " (qv7resp-check --list-rules lists them)";
         if (rule == CheckRule::TooManyProblems)
             return std::string("the limit of problems is no rule to change; --max-problems sets it");
         switch (action) {
@@ -102,7 +107,7 @@ std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::str
             continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
-            return ConfigurationFault{path, number, "expected 'key = value'"};
+            return ConfigurationFault{path, number, "expected \"key = value\""};
         const std::string key = Lowered(TrimSpaces(line.substr(0, equals)));
         const std::string_view value = TrimSpaces(line.substr(equals + 1));
         std::optional<std::string> fault;
@@ -112,14 +117,14 @@ std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::str
         } else if (key == "code-page") {
             const ULONG codePage = CodePageNamed(value);
             if (codePage == 0)
-                fault = "invalid code page '" + std::string(value) + "': use 437, 932, 936, 949 or 950";
+                fault = "invalid code-page " + Quoted(value) + ": use 437, 932, 936, 949 or 950";
             settings.codePage = codePage;
         } else if (key == "max-problems") {
             settings.problemLimit = ParseCount(value);
             if (!settings.problemLimit)
-                fault = "invalid max-problems '" + std::string(value) + "': use a number, 0 for no limit";
+                fault = "invalid max-problems " + Quoted(value) + ": use a number, 0 for no limit";
         } else {
-            fault = "unknown key '" + key + "'" + Nearest(key, kKeys) + "; the keys are ignore, warn, error, code-page and max-problems";
+            fault = "unknown key " + Quoted(key) + Nearest(key, kKeys) + "; the keys are ignore, warn, error, code-page and max-problems";
         }
         if (fault)
             return ConfigurationFault{path, number, *fault};

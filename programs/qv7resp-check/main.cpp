@@ -59,12 +59,13 @@ void PrintUsage()
                 "      --code-page=CP        read the files in code page CP (437, 932, 936, 949\n"
                 "                            or 950) instead of the one the locale gives\n"
                 "  -f, --format=FORMAT       'text' (the default): FILE:LINE:COLUMN: SEVERITY:\n"
-                "                            TEXT [RULE]; 'json': one JSON document; 'sarif': a\n"
-                "                            SARIF 2.1.0 log; 'github': GitHub workflow commands;\n"
-                "                            'gitlab': a GitLab code-quality report;\n"
-                "                            'checkstyle': checkstyle XML\n"
-                "      --color=WHEN          colour the text: 'auto' (the default: on a terminal,\n"
-                "                            unless NO_COLOR is set), 'always' or 'never'\n"
+                "                            TEXT [RULE]; 'json': one JSON document; 'sarif':\n"
+                "                            a SARIF 2.1.0 log; 'github': GitHub workflow\n"
+                "                            commands; 'gitlab': a GitLab code-quality\n"
+                "                            report; 'checkstyle': checkstyle XML\n"
+                "      --color=WHEN          colour the text: 'auto' (the default: on a\n"
+                "                            terminal, unless NO_COLOR is set), 'always' or\n"
+                "                            'never'\n"
                 "      --ignore=RULE[,RULE]  report no problem of these rules\n"
                 "      --warn=RULE[,RULE]    report these rules' problems as warnings\n"
                 "      --error=RULE[,RULE]   report these rules' problems as errors\n"
@@ -101,28 +102,12 @@ std::size_t ProblemLimitOption(const char* text)
     errno = 0;
     const unsigned long long limit = std::strtoull(text, &end, 10);
     if (*text < '0' || *text > '9' || *end != '\0' || errno == ERANGE)
-        UsageError(kTool, std::string("invalid --max-problems '") + text + "': use a number, 0 for no limit");
+        UsageError(kTool, "invalid --max-problems " + Quoted(text) + ": use a number, 0 for no limit");
     return static_cast<std::size_t>(limit);
 }
 
-// The value of the word `text` names among `words`; a usage error, naming `what` and the words,
-// for any other.
-template <typename Value, std::size_t N>
-Value WordOption(const char* what, const char* text, const std::pair<const char*, Value> (&words)[N])
-{
-    std::string all;
-    for (std::size_t i = 0; i < N; ++i) {
-        if (std::strcmp(text, words[i].first) == 0)
-            return words[i].second;
-        all += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(words[i].first);
-    }
-    UsageError(kTool, std::string("invalid ") + what + " '" + text + "': use " + all);
-}
-
-constexpr std::pair<const char*, Format> kFormats[] = {{"text", Format::Text},     {"json", Format::Json},
-                                                     {"sarif", Format::Sarif},   {"github", Format::Github},
-                                                     {"gitlab", Format::Gitlab}, {"checkstyle", Format::Checkstyle}};
-constexpr std::pair<const char*, Color> kColors[] = {{"auto", Color::Auto}, {"always", Color::Always}, {"never", Color::Never}};
+constexpr Format kFormats[] = {Format::Text, Format::Json, Format::Sarif, Format::Github, Format::Gitlab, Format::Checkstyle};
+constexpr Color kColors[] = {Color::Auto, Color::Always, Color::Never};
 
 Options ParseOptions(int argc, char** argv)
 {
@@ -148,8 +133,8 @@ Options ParseOptions(int argc, char** argv)
     for (int c; (c = getopt_long(argc, argv, ":f:WhV", kLongOptions, nullptr)) != -1;) {
         switch (c) {
         case kCodePage: options.codePage = CodePageOption(kTool, optarg); break;
-        case 'f': options.format = WordOption("format", optarg, kFormats); break;
-        case kColor: options.color = WordOption("--color", optarg, kColors); break;
+        case 'f': options.format = kFormats[WordOption(kTool, "--format", optarg, {"text", "json", "sarif", "github", "gitlab", "checkstyle"})]; break;
+        case kColor: options.color = kColors[WordOption(kTool, "--color", optarg, {"auto", "always", "never"})]; break;
         case kMaxProblems: options.problemLimit = ProblemLimitOption(optarg); break;
         case kNoInlineIgnore: options.honourExceptions = false; break;
         case kIgnore: options.ruleLists.emplace_back(RuleAction::Ignore, optarg); break;
@@ -160,7 +145,7 @@ Options ParseOptions(int argc, char** argv)
         case 'W': options.warningsAsErrors = true; break;
         case 'h': PrintUsage(); std::exit(kClean);
         case 'V': PrintVersion(kTool);
-        default: OptionError(kTool, c, argv);
+        default: OptionError(kTool, c, argv, kLongOptions);
         }
     }
     for (int i = optind; i < argc; ++i)
@@ -171,7 +156,7 @@ Options ParseOptions(int argc, char** argv)
     RuleLevels tried;
     for (const auto& [action, list] : options.ruleLists) {
         if (const std::optional<std::string> fault = ApplyRuleList(tried, list, action))
-            UsageError(kTool, "invalid rule list '" + list + "': " + *fault);
+            UsageError(kTool, "invalid rule list " + Quoted(list) + ": " + *fault);
     }
     return options;
 }

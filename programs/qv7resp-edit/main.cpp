@@ -32,10 +32,13 @@ void PrintUsage()
                 "Open, fill in, check and save an OXM QV7 response file on the desktop;\n"
                 "without FILE, a new one.\n"
                 "\n"
-                "      --code-page=CP    read and write in code page CP (437, 932, 936, 949 or\n"
-                "                        950) instead of the one the locale gives\n"
-                "  -h, --help            show this help and exit\n"
-                "  -V, --version         show the version and exit\n",
+                "      --code-page=CP        read and write in code page CP (437, 932, 936, 949\n"
+                "                            or 950) instead of the one the locale gives\n"
+                "  -h, --help                show this help and exit\n"
+                "  -V, --version             show the version and exit\n"
+                "\n"
+                "Exit status: 0 when the window is closed, 1 without a display or when it\n"
+                "goes away, 2 for a usage error or a FILE that cannot be opened.\n",
                 kTool.program);
 }
 
@@ -57,11 +60,11 @@ Options ParseOptions(int argc, char** argv)
         case kCodePage: options.codePage = CodePageOption(kTool, optarg); break;
         case 'h': PrintUsage(); std::exit(0);
         case 'V': PrintVersion(kTool);
-        default: OptionError(kTool, c, argv);
+        default: OptionError(kTool, c, argv, kLongOptions);
         }
     }
     if (argc - optind > 1)
-        UsageError(kTool, std::string("one FILE at most, not also '") + argv[optind + 1] + "'");
+        UsageError(kTool, "one FILE at most, not also " + Quoted(argv[optind + 1]));
     if (optind < argc)
         options.file = argv[optind];
     if (options.codePage == 0)

@@ -32,16 +32,16 @@ void PrintUsage()
                 "Serve the Language Server Protocol on standard input and output: an editor\n"
                 "starts it to check, complete and format qv7resp response files.\n"
                 "\n"
-                "      --code-page=CP     read documents in code page CP (437, 932, 936, 949 or\n"
-                "                         950) unless the editor's settings name one; the\n"
-                "                         default is the locale's\n"
-                "      --log-level=LEVEL  what goes to standard error: 'error' (the default: one\n"
-                "                         line per fault), 'info' (each request too) or 'debug'\n"
-                "                         (every message received)\n"
-                "      --stdio            serve on standard input and output (always done;\n"
-                "                         taken for the editors that pass it)\n"
-                "  -h, --help             show this help and exit\n"
-                "  -V, --version          show the version and exit\n"
+                "      --code-page=CP        read documents in code page CP (437, 932, 936, 949\n"
+                "                            or 950) unless the editor's settings name one;\n"
+                "                            the default is the locale's\n"
+                "      --log-level=LEVEL     what goes to standard error: 'error' (the default:\n"
+                "                            one line per fault), 'info' (each request too)\n"
+                "                            or 'debug' (every message received)\n"
+                "      --stdio               serve on standard input and output (always done;\n"
+                "                            taken for the editors that pass it)\n"
+                "  -h, --help                show this help and exit\n"
+                "  -V, --version             show the version and exit\n"
                 "\n"
                 "Exit status: 0 after the editor's shutdown and exit, 1 when the input ends or\n"
                 "breaks before them, 2 for a usage error.\n",
@@ -64,24 +64,19 @@ Options ParseOptions(int argc, char** argv)
     for (int c; (c = getopt_long(argc, argv, ":hV", kLongOptions, nullptr)) != -1;) {
         switch (c) {
         case kCodePage: options.codePage = CodePageOption(kTool, optarg); break;
-        case kLogLevel:
-            if (std::strcmp(optarg, "error") == 0)
-                options.logLevel = LogLevel::Error;
-            else if (std::strcmp(optarg, "info") == 0)
-                options.logLevel = LogLevel::Info;
-            else if (std::strcmp(optarg, "debug") == 0)
-                options.logLevel = LogLevel::Debug;
-            else
-                UsageError(kTool, std::string("invalid --log-level '") + optarg + "': use error, info or debug");
+        case kLogLevel: {
+            constexpr LogLevel kLevels[] = {LogLevel::Error, LogLevel::Info, LogLevel::Debug};
+            options.logLevel = kLevels[WordOption(kTool, "--log-level", optarg, {"error", "info", "debug"})];
             break;
+        }
         case kStdio: break;
         case 'h': PrintUsage(); std::exit(0);
         case 'V': PrintVersion(kTool);
-        default: OptionError(kTool, c, argv);
+        default: OptionError(kTool, c, argv, kLongOptions);
         }
     }
     if (optind < argc)
-        UsageError(kTool, std::string("unexpected argument '") + argv[optind] + "'");
+        UsageError(kTool, "unexpected argument " + Quoted(argv[optind]));
     if (options.codePage == 0)
         options.codePage = CodePageOfEnvironment();
     return options;

@@ -69,44 +69,45 @@ void PrintUsage()
         "does.\n"
         "\n"
         "The choice:\n"
-        "  -e, --edition=NAME         the edition, by short or long name\n"
-        "                             (see --list editions)\n"
-        "  -c, --component=NAME       a component to install; repeat for more\n"
-        "  -d, --directory=PATH       the install directory (default C:\\ROZAVA)\n"
-        "      --no-directory         write no FILE line\n"
-        "      --cfgupdate=auto|manual  CFGUPDATE (default auto)\n"
-        "      --save-backup=yes|no   SAVEBACKUP (default no)\n"
-        "  -s, --set=KEYWORD=VALUE    fill in a configuration keyword; repeat for more\n"
-        "      --set-file=KEYWORD=PATH  fill it in from the file PATH ('-': standard\n"
-        "                             input), one line end dropped: for passwords\n"
-        "      --from=FILE            start from an existing response file\n"
-        "      --drop-inapplicable    drop the components and keywords a newly chosen\n"
-        "                             edition lacks, with a warning\n"
+        "  -e, --edition=NAME        the edition, by short or long name (see --list\n"
+        "                            editions)\n"
+        "  -c, --component=NAME      a component to install; repeat for more\n"
+        "  -d, --directory=PATH      the install directory (default C:\\ROZAVA)\n"
+        "      --no-directory        write no FILE line\n"
+        "      --cfgupdate=WORD      CFGUPDATE: auto (the default) or manual\n"
+        "      --save-backup=WORD    SAVEBACKUP: yes or no (the default)\n"
+        "  -s, --set=KEYWORD=VALUE   fill in a configuration keyword; repeat for more\n"
+        "      --set-file=KEYWORD=PATH\n"
+        "                            fill it in from the file PATH ('-': standard\n"
+        "                            input), one line end dropped: for passwords\n"
+        "      --from=FILE           start from an existing response file\n"
+        "      --drop-inapplicable   drop the components and keywords a newly chosen\n"
+        "                            edition lacks, with a warning\n"
         "\n"
         "Output:\n"
-        "  -o, --output=FILE          write FILE (else standard output), never in part\n"
-        "      --force                replace an existing FILE, keeping its permissions\n"
-        "      --show-secrets         show passwords in a preview on a terminal\n"
-        "      --code-page=CP         write in code page 437, 932, 936, 949 or 950\n"
-        "                             instead of the one the locale gives\n"
-        "  -l, --list=editions        list the editions\n"
-        "  -l, --list=components EDITION  list an edition's components\n"
-        "  -l, --list=keywords EDITION    list an edition's keywords with their ranges\n"
-        "  -h, --help                 show this help and exit\n"
-        "  -V, --version              show the version and exit\n"
+        "  -o, --output=FILE         write FILE (else standard output), never in part\n"
+        "      --force               replace an existing FILE, keeping its permissions\n"
+        "      --show-secrets        show passwords in a preview on a terminal\n"
+        "      --code-page=CP        write in code page 437, 932, 936, 949 or 950\n"
+        "                            instead of the one the locale gives\n"
+        "  -l, --list=editions       list the editions, in the catalogue's order\n"
+        "  -l, --list=components EDITION\n"
+        "                            list an edition's components\n"
+        "  -l, --list=keywords EDITION\n"
+        "                            list an edition's keywords with their ranges\n"
+        "  -h, --help                show this help and exit\n"
+        "  -V, --version             show the version and exit\n"
         "\n"
-        "Exit status: 0 on success, 1 when the choice or a value is refused or the\n"
-        "write fails, 2 for a usage error or an earlier file that cannot be read.\n",
+        "Exit status: 0 on success, 1 when a value is refused or the write fails, 2\n"
+        "for a usage error (an unknown option, word or name among them) or an\n"
+        "earlier file that cannot be read.\n",
         kTool.program);
 }
 
+// An option's two words, in any case: true for the first.
 bool ParseWord(const char* text, const char* yes, const char* no, const char* option)
 {
-    if (strcasecmp(text, yes) == 0)
-        return true;
-    if (strcasecmp(text, no) == 0)
-        return false;
-    UsageError(kTool, std::string("invalid ") + option + " '" + text + "': use " + yes + " or " + no);
+    return WordOption(kTool, option, text, {yes, no}) == 0;
 }
 
 Options ParseOptions(int argc, char** argv)
@@ -144,13 +145,13 @@ Options ParseOptions(int argc, char** argv)
         case kSaveBackup: o.saveBackup = ParseWord(optarg, "yes", "no", "--save-backup"); break;
         case 's':
             if (std::strchr(optarg, '=') == nullptr || optarg[0] == '=')
-                UsageError(kTool, std::string("invalid --set '") + optarg + "': use KEYWORD=VALUE");
+                UsageError(kTool, "invalid --set " + Quoted(optarg) + ": use KEYWORD=VALUE");
             o.settings.emplace_back(optarg);
             break;
         case kSetFile: {
             const char* equals = std::strchr(optarg, '=');
             if (equals == nullptr || equals == optarg || equals[1] == '\0')
-                UsageError(kTool, std::string("invalid --set-file '") + optarg + "': use KEYWORD=PATH");
+                UsageError(kTool, "invalid --set-file " + Quoted(optarg) + ": use KEYWORD=PATH");
             o.settingFiles.emplace_back(std::string(optarg, static_cast<std::size_t>(equals - optarg)), std::string(equals + 1));
             if (o.settingFiles.back().second == "-" &&
                 std::count_if(o.settingFiles.begin(), o.settingFiles.end(), [](const auto& file) { return file.second == "-"; }) > 1)
@@ -166,7 +167,7 @@ Options ParseOptions(int argc, char** argv)
         case 'l': o.list = optarg; break;
         case 'h': PrintUsage(); std::exit(kDone);
         case 'V': PrintVersion(kTool);
-        default: OptionError(kTool, c, argv);
+        default: OptionError(kTool, c, argv, kLongOptions);
         }
     }
     for (int i = optind; i < argc; ++i)
@@ -174,16 +175,16 @@ Options ParseOptions(int argc, char** argv)
     if (o.directory && o.noDirectory)
         UsageError(kTool, "--directory and --no-directory exclude each other");
     if (!o.list && !o.operands.empty())
-        UsageError(kTool, "unexpected argument '" + o.operands.front() + "'");
+        UsageError(kTool, "unexpected argument " + Quoted(o.operands.front()));
     return o;
 }
 
-// "; did you mean 'NAME'?" when a name is near enough to `misspelt` to be meant; else "; " and
+// "; did you mean "NAME"?" when a name is near enough to `misspelt` to be meant; else "; see " and
 // where to find the names.
 std::string Suggested(const std::string& misspelt, const std::vector<std::string>& names, const std::string& list)
 {
     const std::optional<std::string> near = NearestName(misspelt, names);
-    return near ? "; did you mean '" + *near + "'?" : "; see " + list;
+    return near ? "; did you mean " + Quoted(*near) + "?" : "; see " + list;
 }
 
 std::vector<std::string> KeywordNames()
@@ -214,7 +215,7 @@ std::optional<std::string> InCodePage(const std::string& localeText, const char*
     std::optional<std::string> converted = LocaleToCodePage(localeText, refusals.codePage);
     const std::string text = shown.value_or(localeText);
     if (!converted)
-        refusals.errors.push_back(std::string(what) + (text.empty() ? "" : " '" + text + "'") + " cannot be written in code page " +
+        refusals.errors.push_back(std::string(what) + (text.empty() ? "" : " " + Quoted(text)) + " cannot be written in code page " +
                                   std::to_string(refusals.codePage.codePage()));
     return converted;
 }
@@ -226,26 +227,25 @@ ULONG EditionOperand(const Options& o, const CodePageText& codePage)
         UsageError(kTool, "--list=" + *o.list + " needs one EDITION");
     const std::optional<std::string> name = LocaleToCodePage(o.operands.front(), codePage);
     const std::optional<ULONG> edition = name ? FindEdition(*name) : std::nullopt;
-    if (!edition) {
-        ReportError(kTool, "unknown edition '" + o.operands.front() + "'" +
-                               Suggested(o.operands.front(), EditionShortNames(~0u), "--list editions"));
-        std::exit(kRefused);
-    }
+    if (!edition)
+        UsageError(kTool, "unknown edition " + Quoted(o.operands.front()) + Suggested(o.operands.front(), EditionShortNames(~0u), "--list editions"));
     return *edition;
 }
 
 int List(const Options& o, const CodePageText& codePage)
 {
-    if (*o.list == "editions") {
+    enum { kEditions, kComponents, kKeywords };
+    const std::size_t what = WordOption(kTool, "--list", o.list->c_str(), {"editions", "components", "keywords"});
+    if (what == kEditions) {
         if (!o.operands.empty())
             UsageError(kTool, "--list=editions takes no EDITION");
         for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row)
             std::printf("%s\t%s\n", CodePageToLocale(EditionShortName(row), codePage).c_str(),
                         CodePageToLocale(EditionLongName(row), codePage).c_str());
-    } else if (*o.list == "components") {
+    } else if (what == kComponents) {
         for (const std::string& name : ComponentNames(ProductCatalog[EditionOperand(o, codePage)].componentMask))
             std::printf("%s\n", CodePageToLocale(name, codePage).c_str());
-    } else if (*o.list == "keywords") {
+    } else {
         const ULONG edition = EditionOperand(o, codePage);
         for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry) {
             if (!AppliesToEdition(*entry, ProductCatalog[edition].keywordBit))
@@ -254,8 +254,6 @@ int List(const Options& o, const CodePageText& codePage)
             RangeTextOf(*entry, range, sizeof range);
             std::printf("%s\t%s\n", entry->name, CodePageToLocale(range, codePage).c_str());
         }
-    } else {
-        UsageError(kTool, "invalid --list '" + *o.list + "': use editions, components or keywords");
     }
     return kDone;
 }
@@ -322,8 +320,9 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
     if (o.edition) {
         if (const std::optional<std::string> name = InCodePage(*o.edition, "the edition", refusals)) {
             draft.edition = FindEdition(*name);
+            // A name the catalogue lacks is a mistake of the command line, not a value refused.
             if (!draft.edition)
-                refusals.add("unknown edition '" + *name + "'" + Suggested(*name, EditionShortNames(~0u), "--list editions"));
+                UsageError(kTool, "unknown edition " + Quoted(*o.edition) + Suggested(*name, EditionShortNames(~0u), "--list editions"));
         }
     }
     if (!draft.edition)
@@ -338,16 +337,16 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
             if (const std::optional<ULONG> component = FindComponent(*name, edition))
                 draft.components |= *component;
             else
-                refusals.add("'" + *name + "' is not a component of " + EditionShortName(edition) +
-                             Suggested(*name, ComponentNames(ProductCatalog[edition].componentMask),
-                                       "--list components '" + EditionShortName(edition) + "'"));
+                UsageError(kTool, Quoted(localeName) + " is not a component of " + EditionShortName(edition) +
+                                      Suggested(*name, ComponentNames(ProductCatalog[edition].componentMask),
+                                                "--list components " + Quoted(EditionShortName(edition))));
         }
     } else if (before && *before != edition) {
         // Components of the earlier edition that the new one does not offer.
         for (ULONG bit = 1; bit != 0; bit <<= 1) {
             if ((draft.components & bit) == 0 || (ProductCatalog[edition].componentMask & bit) != 0)
                 continue;
-            const std::string why = "the component '" + ComponentNames(bit).front() + "' is not offered by " + EditionShortName(edition);
+            const std::string why = "the component " + Quoted(ComponentNames(bit).front()) + " is not offered by " + EditionShortName(edition);
             if (o.dropInapplicable)
                 Warn(why + "; dropped", refusals.codePage);
             else
@@ -365,10 +364,10 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
     }
     if (draft.directory) {
         if (const std::optional<TextFault> fault = FindTextFault(*draft.directory, refusals.codePage))
-            refusals.add("invalid install directory '" + *draft.directory + "': " + fault->description);
+            refusals.add("invalid install directory " + Quoted(*draft.directory) + ": " + fault->description);
         else if (const std::optional<DirectoryProblem> problem = FindDirectoryProblem(*draft.directory, refusals.codePage.leadBytes());
                  problem && (o.directory || !Silences(draft, "FILE", CheckRule::Directory)))
-            refusals.add("invalid install directory '" + *draft.directory + "': " + problem->description);
+            refusals.add("invalid install directory " + Quoted(*draft.directory) + ": " + problem->description);
     }
     if (o.cfgUpdate)
         draft.cfgUpdate = *o.cfgUpdate;
@@ -380,12 +379,9 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
         const std::size_t equals = setting.find('=');
         const std::string keyword = setting.substr(0, equals);
         const std::optional<std::size_t> row = FindKeyword(keyword);
-        if (!row) {
-            refusals.errors.push_back("unknown keyword '" + keyword + "'" +
-                                      Suggested(keyword, KeywordNames(),
-                                                "--list keywords '" + CodePageToLocale(EditionShortName(edition), refusals.codePage) + "'"));
-            continue;
-        }
+        if (!row)
+            UsageError(kTool, "unknown keyword " + Quoted(keyword) +
+                                  Suggested(keyword, KeywordNames(), "--list keywords " + Quoted(CodePageToLocale(EditionShortName(edition), refusals.codePage))));
         given.insert(*row);
         // A secret is not repeated in the refusal.
         const bool secret = IsSecretKeyword(KeywordCatalog[*row]);
@@ -442,8 +438,8 @@ int main(int argc, char** argv)
         if (!read.usable)
             return kRefused;
         for (const UnplacedLine& line : read.unplaced)
-            ReportError(kTool, *o.from + ":" + std::to_string(line.line) + ": '" + CodePageToLocale(line.text, codePage) +
-                                   "' has no place in the file written (" + line.why + "); remove the line");
+            ReportError(kTool, *o.from + ":" + std::to_string(line.line) + ": " + Quoted(CodePageToLocale(line.text, codePage)) +
+                                   " has no place in the file written (" + line.why + "); remove the line");
         if (!read.unplaced.empty())
             return kRefused;
         draft = std::move(read.draft);
@@ -466,7 +462,7 @@ int main(int argc, char** argv)
     }
     // An exception is written only before the line it was written for.
     for (const std::string& comment : UnwrittenExceptions(draft))
-        Warn("'" + comment + "' is left out: the line it stood before is not written", codePage);
+        Warn(Quoted(comment) + " is left out: the line it stood before is not written", codePage);
 
     if (!o.output) {
         // A preview on a terminal may be seen over the shoulder or kept in a scroll-back.

@@ -270,9 +270,9 @@ TEST(Checker, ExitStatusesAndOutputForms)
              ":9:13: error: the value \"9\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n" + bad +
              ":9:1: error: too many problems: the check stopped after 1 (--max-problems=N sets the limit, 0 lifts it) [too-many-problems]\n",
          ""},
-        {"a limit that is no number", {"--max-problems=many", good}, 2, "", "qv7resp-check: invalid --max-problems 'many'"},
-        {"an unknown option", {"--colour", good}, 2, "", "qv7resp-check: unknown option '--colour'\n"},
-        {"a code page it does not know", {"--code-page=1252", good}, 2, "", "qv7resp-check: invalid code page '1252'"},
+        {"a limit that is no number", {"--max-problems=many", good}, 2, "", "qv7resp-check: invalid --max-problems \"many\""},
+        {"an unknown option", {"--colour", good}, 2, "", "qv7resp-check: unknown option \"--colour\"; did you mean \"--color\"?\n"},
+        {"a code page it does not know", {"--code-page=1252", good}, 2, "", "qv7resp-check: invalid --code-page \"1252\""},
         {"no file", {}, 2, "", "qv7resp-check: no file to check\n"},
         {"JSON", {"--format=json", bad}, 1,
          "{\n  \"problems\": [\n    {\n      \"column\": 13,\n      \"file\": \"" + bad +
@@ -599,7 +599,7 @@ TEST(CheckerSettings, TurnRulesOffAndChangeTheirSeverity)
         {"a warning made an error", {"--error=line-end", warned}, 1, lineEndAs("error"), ""},
         {"the last word counts", {"--error=line-end", "--warn=line-end", warned}, 0, lineEndAs("warning"), ""},
         {"a misspelt rule", {"--ignore=value-rnage", badHere}, 2, "",
-         "qv7resp-check: invalid rule list 'value-rnage': no rule is named 'value-rnage'; did you mean 'value-range'?"},
+         "qv7resp-check: invalid rule list \"value-rnage\": no rule is named \"value-rnage\"; did you mean \"value-range\"?"},
         {"the limit is no rule", {"--ignore=too-many-problems", badHere}, 2, "", "qv7resp-check: invalid rule list"},
         {"the configuration file above", {bad}, 0, "", ""},
         {"the command line over it", {"--error=value-range", bad}, 1, bad + outOfRange, ""},
@@ -630,9 +630,9 @@ TEST(CheckerSettings, AFaultyOrForeignConfigurationIsReportedWhereItIs)
     };
     const Case cases[] = {
         {"an unknown key", "ignore = line-end\nignroe = value-range\n", 0644, 0,
-         ":2: error: unknown key 'ignroe'; did you mean 'ignore'?; the keys are ignore, warn, error, code-page and max-problems\n"},
-        {"no '='", "ignore value-range\n", 0644, 0, ":1: error: expected 'key = value'\n"},
-        {"a bad code page", "code-page = 1252\n", 0644, 0, ":1: error: invalid code page '1252': use 437, 932, 936, 949 or 950\n"},
+         ":2: error: unknown key \"ignroe\"; did you mean \"ignore\"?; the keys are ignore, warn, error, code-page and max-problems\n"},
+        {"no '='", "ignore value-range\n", 0644, 0, ":1: error: expected \"key = value\"\n"},
+        {"a bad code page", "code-page = 1252\n", 0644, 0, ":1: error: invalid code-page \"1252\": use 437, 932, 936, 949 or 950\n"},
         {"others may write it", "ignore = value-range\n", 0666, 0, ": error: not used: only a file of your own or root's that no one else may write is\n"},
         {"another user's", "ignore = value-range\n", 0644, 65534, ": error: not used: only a file of your own or root's that no one else may write is\n"},
     };

@@ -841,9 +841,9 @@ TEST(Editor, ItsCommandLineNeedsNoDisplay)
     const CommandCase cases[] = {
         {{"--version"}, 0, "qv7resp-edit 1.0\n"},
         {{"--help"}, 0, "Usage: qv7resp-edit [OPTION]... [FILE]\n"},
-        {{"--colour"}, 2, "qv7resp-edit: unknown option '--colour'\n"},
-        {{"--code-page=1252"}, 2, "qv7resp-edit: invalid code page '1252'"},
-        {{"a.rsp", "b.rsp"}, 2, "qv7resp-edit: one FILE at most, not also 'b.rsp'\n"},
+        {{"--colour"}, 2, "qv7resp-edit: unknown option \"--colour\"\n"},
+        {{"--code-page=1252"}, 2, "qv7resp-edit: invalid --code-page \"1252\""},
+        {{"a.rsp", "b.rsp"}, 2, "qv7resp-edit: one FILE at most, not also \"b.rsp\"\n"},
     };
     for (const CommandCase& c : cases) {
         std::vector<std::string> argv = {QV7RESP_EDIT};

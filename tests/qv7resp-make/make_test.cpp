@@ -91,10 +91,10 @@ TEST(Make, CommandLines)
         {"the catalogue's editions", {"--list", "editions"}, 0, "Helm Kit\tOXM QV7 Helm Kit for Korvo\n"},
         {"an edition's components", {"--list", "components", "Client Kit"}, 0, "Chart Studio\nManuals\n"},
         {"an edition's keywords", {"--list", "keywords", "Helm Kit"}, 0, "KPQSQLRTYPE\tCS, RR, or UR\n"},
-        {"an unknown edition", {"-e", "Harbour"}, 1, "qv7resp-make: error: unknown edition 'Harbour'; did you mean 'Harbor'?\n"},
-        {"a component of another edition", {"-e", "Helm Kit", "-c", "Load Gauge"}, 1,
-         "qv7resp-make: error: 'Load Gauge' is not a component of Helm Kit; see --list components 'Helm Kit'\n"},
-        {"an unknown keyword", {"-e", "Solo", "-s", "DIAGLEVL=1"}, 1, "qv7resp-make: error: unknown keyword 'DIAGLEVL'; did you mean 'DIAGLEVEL'?\n"},
+        {"an unknown edition", {"-e", "Harbour"}, 2, "qv7resp-make: unknown edition \"Harbour\"; did you mean \"Harbor\"?\nTry 'qv7resp-make --help' for more information.\n"},
+        {"a component of another edition", {"-e", "Helm Kit", "-c", "Load Gauge"}, 2,
+         "qv7resp-make: \"Load Gauge\" is not a component of Helm Kit; see --list components \"Helm Kit\"\nTry 'qv7resp-make --help' for more information.\n"},
+        {"an unknown keyword", {"-e", "Solo", "-s", "DIAGLEVL=1"}, 2, "qv7resp-make: unknown keyword \"DIAGLEVL\"; did you mean \"DIAGLEVEL\"?\nTry 'qv7resp-make --help' for more information.\n"},
         {"a keyword of another edition", {"-e", "Solo", "-s", "DFT_ACCOUNT_STR=X"}, 1, "qv7resp-make: error: DFT_ACCOUNT_STR does not apply to Solo\n"},
         {"every refused value, and nothing written",
          {"-e", "Harbor", "-s", "DIAGLEVEL=5", "-s", "CPUSPEED=nan", "-s", "NNAME=ABCDEFGHI", "-s", "IPX_SOCKET=XYZ1", "-s",
@@ -108,27 +108,27 @@ TEST(Make, CommandLines)
          "qv7resp-make: error: the value \"TCPIP,TCPIP\" of QV7COMM is out of its range APPC, IPXSPX, NETBIOS, NPIPE, TCPIP\n"},
         {"a value with spaces around it", {"-e", "Solo", "-s", "NNAME= X"}, 1, "qv7resp-make: error: the value of NNAME begins or ends with a space\n"},
         {"a directory the dialog refuses", {"-e", "Solo", "-d", "B:\\X"}, 1,
-         "qv7resp-make: error: invalid install directory 'B:\\X': drives A and B cannot be install drives\n"},
+         "qv7resp-make: error: invalid install directory \"B:\\X\": drives A and B cannot be install drives\n"},
         {"text the code page cannot hold", {"-e", "Solo", "-d", "C:\\\xE8\xA1\xA8"}, 1,
-         "qv7resp-make: error: the directory 'C:\\\xE8\xA1\xA8' cannot be written in code page 437\n"},
+         "qv7resp-make: error: the directory \"C:\\\xE8\xA1\xA8\" cannot be written in code page 437\n"},
         {"no edition", {"-c", "Manuals"}, 2, "qv7resp-make: no edition: give --edition or --from\nTry 'qv7resp-make --help' for more information.\n"},
         {"a bad option word", {"-e", "Solo", "--cfgupdate", "sometimes"}, 2,
-         "qv7resp-make: invalid --cfgupdate 'sometimes': use auto or manual\nTry 'qv7resp-make --help' for more information.\n"},
+         "qv7resp-make: invalid --cfgupdate \"sometimes\": use auto or manual\nTry 'qv7resp-make --help' for more information.\n"},
         {"two directories", {"-e", "Solo", "-d", "C:\\X", "--no-directory"}, 2,
          "qv7resp-make: --directory and --no-directory exclude each other\nTry 'qv7resp-make --help' for more information.\n"},
-        {"an unknown option", {"--colour"}, 2, "qv7resp-make: unknown option '--colour'\nTry 'qv7resp-make --help' for more information.\n"},
+        {"an unknown option", {"--colour"}, 2, "qv7resp-make: unknown option \"--colour\"\nTry 'qv7resp-make --help' for more information.\n"},
         {"help", {"--help"}, 0, "Usage: qv7resp-make [OPTION]...\n"},
-        {"version", {"--version"}, 0, "qv7resp-make 1.0\n"},
+        {"version", {"--version"}, 0, "qv7resp-make 1.0\nCopyright (C) 2026 The qv7resp developers\n"},
         {"names in any case", {"-e", "helm KIT", "-c", "MANUALS"}, 0, "COMP              = Manuals\r\n"},
-        {"a misspelt component", {"-e", "Solo", "-c", "Manuls"}, 1,
-         "qv7resp-make: error: 'Manuls' is not a component of Solo; did you mean 'Manuals'?\n"},
-        {"a name too far from any", {"-e", "Sextant"}, 1, "qv7resp-make: error: unknown edition 'Sextant'; see --list editions\n"},
+        {"a misspelt component", {"-e", "Solo", "-c", "Manuls"}, 2,
+         "qv7resp-make: \"Manuls\" is not a component of Solo; did you mean \"Manuals\"?\nTry 'qv7resp-make --help' for more information.\n"},
+        {"a name too far from any", {"-e", "Sextant"}, 2, "qv7resp-make: unknown edition \"Sextant\"; see --list editions\nTry 'qv7resp-make --help' for more information.\n"},
         {"a setting without '='", {"-e", "Solo", "-s", "DIAGLEVEL"}, 2,
-         "qv7resp-make: invalid --set 'DIAGLEVEL': use KEYWORD=VALUE\nTry 'qv7resp-make --help' for more information.\n"},
+         "qv7resp-make: invalid --set \"DIAGLEVEL\": use KEYWORD=VALUE\nTry 'qv7resp-make --help' for more information.\n"},
         {"a control character in a value", {"-e", "Solo", "-s", "QV7OPTIONS=a\x01" "b"}, 1,
          "qv7resp-make: error: the value of QV7OPTIONS cannot be written: the control character 0x01 is not text\n"},
         {"an escape in the directory", {"-e", "Solo", "-d", "D:\\a\x1B" "b"}, 1,
-         "qv7resp-make: error: invalid install directory 'D:\\a\x1B" "b': the control character 0x1B is not text\n"},
+         "qv7resp-make: error: invalid install directory \"D:\\a\x1B" "b\": the control character 0x1B is not text\n"},
         {"an earlier file that cannot be read", {"--from", "/"}, 2, "qv7resp-make: error: /: Is a directory\n"},
         {"an explicit keyword the edition lacks", {"-e", "Helm Kit", "-s", "MAXAGENTS=10", "--drop-inapplicable"}, 1,
          "qv7resp-make: error: MAXAGENTS does not apply to Helm Kit\n"},
@@ -161,14 +161,14 @@ TEST(Make, ReopensAFile)
     const Made refused = Make({"--from", harbor, "-e", "Helm Kit"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.error,
-              "qv7resp-make: error: the component 'Load Gauge' is not offered by Helm Kit (give --drop-inapplicable to drop it)\n"
+              "qv7resp-make: error: the component \"Load Gauge\" is not offered by Helm Kit (give --drop-inapplicable to drop it)\n"
               "qv7resp-make: error: QV7COMM does not apply to Helm Kit (give --drop-inapplicable to drop it)\n");
     EXPECT_EQ(refused.output, "");
 
     const Made dropped = Make({"--from", harbor, "-e", "Helm Kit", "--drop-inapplicable"});
     EXPECT_EQ(dropped.status, 0);
     EXPECT_EQ(dropped.error,
-              "qv7resp-make: warning: the component 'Load Gauge' is not offered by Helm Kit; dropped\n"
+              "qv7resp-make: warning: the component \"Load Gauge\" is not offered by Helm Kit; dropped\n"
               "qv7resp-make: warning: QV7COMM does not apply to Helm Kit; dropped\n");
     const std::string header = "* OXM QV7 Helm Kit for Korvo\r\n\r\nFILE              = D:\\QV7  \r\nCOMP              = Helm Kit\r\n"
                                "COMP              = Manuals\r\nOVERWRITE ";
@@ -660,11 +660,11 @@ TEST(Make, RefusesWhatItCannotKeepOfAnEarlierFile)
     };
     const EarlierCase cases[] = {
         {"an option's other word", "CFGUPDATE         = AUTO", exception + "option-value -- the installer takes Y\r\nCFGUPDATE = Y", 1,
-         "8: 'CFGUPDATE = Y' has no place in the file written (an exception let it pass the check); remove the line\n"},
+         "8: \"CFGUPDATE = Y\" has no place in the file written (an exception let it pass the check); remove the line\n"},
         {"a component of no edition", "COMP              = Manuals", exception + "unknown-component -- next release\r\nCOMP = Future Tool", 1,
-         "6: 'COMP = Future Tool' has no place in the file written (an exception let it pass the check); remove the line\n"},
+         "6: \"COMP = Future Tool\" has no place in the file written (an exception let it pass the check); remove the line\n"},
         {"a keyword given twice", "*ZARO_OWNER        = char(64)", "ZARO_OWNER = a\r\n" + exception + "repeated -- two\r\nZARO_OWNER = b", 1,
-         "13: 'ZARO_OWNER = b' has no place in the file written (an exception let it pass the check); remove the line\n"},
+         "13: \"ZARO_OWNER = b\" has no place in the file written (an exception let it pass the check); remove the line\n"},
         {"an install directory the rules refuse", "FILE              = C:\\ROZAVA", exception + "directory -- a share\r\nFILE = C:ROZAVA", 0,
          exception + "directory -- a share\r\nFILE              = C:ROZAVA\r\n"},
         {"more problems than are read", "SAVEBACKUP", manyWarnings + "SAVEBACKUP", 1, ""},
@@ -717,7 +717,7 @@ TEST(Make, KeepsExceptionCommentsThroughFrom)
     const Made noDirectory = Make({"--from", earlier, "--no-directory"});
     EXPECT_EQ(noDirectory.status, 0) << noDirectory.error;
     EXPECT_EQ(noDirectory.output.find(share), std::string::npos);
-    EXPECT_EQ(noDirectory.error, "qv7resp-make: warning: '" + share + "' is left out: the line it stood before is not written\n");
+    EXPECT_EQ(noDirectory.error, "qv7resp-make: warning: \"" + share + "\" is left out: the line it stood before is not written\n");
 }
 
 }  // namespace
