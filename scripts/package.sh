@@ -12,7 +12,7 @@ install_missing "${PROGRAM_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils app
 desktop-file-validate "$ROOT/programs/qv7resp/desktop/qv7resp.desktop" "$ROOT/programs/qv7resp-edit/desktop/qv7resp-edit.desktop"
 xmllint --noout "$ROOT/programs/qv7resp-edit/desktop/qv7resp-response.xml"
 appstreamcli validate --pedantic --no-net "$ROOT/programs/qv7resp/desktop/org.qv7resp.qv7resp.metainfo.xml" \
-    "$ROOT/programs/qv7resp-edit/desktop/org.qv7resp.qv7resp-edit.metainfo.xml"
+    "$ROOT/programs/qv7resp-edit/desktop/org.qv7resp.qv7resp_edit.metainfo.xml"
 
 # Built as Debian builds its packages: optimised and hardened by dpkg-buildflags' flags alone (the
 # Release type keeps NDEBUG, not its own -O3), without tests or benchmarks, and
