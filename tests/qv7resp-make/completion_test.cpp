@@ -1,84 +1,140 @@
-// Bash completion of the tools, as bash runs it: the completion file sourced in a bash child,
-// the words of a command line given to the function `complete` names for the program, and the
-// offers it leaves in COMPREPLY read back.
+// Bash completion of the tools, as a user meets it: a real interactive bash on a pseudo-terminal,
+// with bash-completion and the tool's completion file loaded, is typed a command line and TAB, and
+// the line readline then holds is read back.
 #include "child_process.h"
 #include "temporary_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
-// What bash would offer for `words`, the last being the one completed; words split as bash
-// splits them, "--option=value" into "--option", "=", "value".
-std::string Offers(const std::string& program, const std::string& path, const std::vector<std::string>& words,
-                   const std::string& folder = "/")
+struct Typed {
+    const char* name;
+    std::string typed;  // after the program's name and a space
+    std::string line;   // the whole line after TAB
+    int tabs = 1;
+};
+
+// Types each case after `program` into one bash session run in `folder`, the program found on
+// the PATH as `path`'s folder gives it.
+void ExpectCompletions(const std::string& program, const std::string& path, const std::vector<Typed>& cases, const std::string& folder)
 {
-    std::string array = "'" + path + "'";
-    for (const std::string& word : words)
-        array += " '" + word + "'";
-    const std::string script = "cd '" + folder + "' && source '" + std::string(QV7RESP_SOURCE_DIR) + "/programs/completions/" + program +
-                               "' && function=$(complete -p " + program + " | sed -E 's/.*-F ([^ ]+).*/\\1/') && "
-                               "COMP_WORDS=(" + array + ") && COMP_CWORD=" + std::to_string(words.size()) +
-                               " && { \"$function\"; printf '%s|' \"${COMPREPLY[@]}\"; }";
-    const ChildResult result = RunChild({"/bin/bash", "-c", script}, {});
-    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-    return result.standardOutput;
+    std::string input;
+    for (const Typed& c : cases)
+        input += std::to_string(c.tabs) + "\t" + program + " " + c.typed + "\n";
+    TemporaryDirectory scratch;
+    std::ofstream(scratch.file("cases")) << input;
+    const std::string driver = std::string(QV7RESP_SOURCE_DIR) + "/tests/qv7resp-make/interactive_bash.py";
+    const std::string completion = std::string(QV7RESP_SOURCE_DIR) + "/programs/completions/" + program;
+    ChildOptions options;
+    options.set = {{"PATH", path.substr(0, path.rfind('/')) + ":/usr/bin:/bin"}};
+    const ChildResult result = RunChild({"/bin/bash", "-c", "exec /usr/bin/python3 \"$0\" \"$1\" \"$2\" < \"$3\"", driver, completion, folder,
+                                         scratch.file("cases")},
+                                        options);
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    std::istringstream lines(result.standardOutput);
+    for (const Typed& c : cases) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << c.name;
+        EXPECT_EQ(line, program + " " + c.line) << c.name;
+    }
 }
 
-TEST(Completion, OffersTheMakersOptionsAndItsOwnCatalogues)
-{
-    const std::string make = QV7RESP_MAKE;
-    struct CompletionCase {
-        const char* name;
-        std::vector<std::string> words;
-        std::string offers;
-    };
-    const CompletionCase cases[] = {
-        {"an option", {"--sh"}, "--show-secrets|"},
-        {"options taking a value", {"--set"}, "--set=|--set-file=|"},
-        {"an edition", {"-e", "Re"}, "Relay\\ Solo|Relay\\ Hub|"},
-        {"an edition after --edition=", {"--edition", "=", "Hel"}, "Helm\\ Kit|"},
-        {"the edition's components", {"-e", "Helm Kit", "-c", ""}, "Chart\\ Studio|Manuals|"},
-        {"the edition's keywords", {"-e", "Harbor", "--set", "=", "MAXC"}, "MAXCAGENTS=|"},
-        {"no components without an edition", {"-c", "C"}, "|"},
-        {"an option's words", {"--cfgupdate", "=", ""}, "auto|manual|"},
-        {"what to list", {"--list", "k"}, "keywords|"},
-        {"the edition to list", {"--list", "components", "Forge"}, "Forge\\ Kit|"},
-    };
-    for (const CompletionCase& c : cases)
-        EXPECT_EQ(Offers("qv7resp-make", make, c.words), c.offers) << c.name;
+}  // namespace
 
-    // A file for --set-file KEYWORD=PATH.
+TEST(Completion, CompletesTheMakersOptionsAndItsOwnCatalogues)
+{
     TemporaryDirectory directory;
     std::ofstream(directory.file("zaro.secret")) << "x";
-    EXPECT_EQ(Offers("qv7resp-make", make, {"--set-file", "ZARO_PASSWORD", "=", "za"}, directory.path()), "zaro.secret|");
+    const std::vector<Typed> cases = {
+        {"an option", "--sh", "--show-secrets "},
+        {"an option's value after '=', its word not broken", "--cfgupdate=m", "--cfgupdate=manual "},
+        {"an option taking a value, once and twice", "--cfg", "--cfgupdate=", 2},
+        {"options sharing a start", "--set", "--set"},
+        {"an edition with a space", "-e Relay\\ S", "-e Relay\\ Solo "},
+        {"an edition in quotes, unescaped", "-e 'Relay S", "-e 'Relay Solo' "},
+        {"an edition after --edition=", "--edition=Hel", "--edition=Helm\\ Kit "},
+        {"the edition's components", "-e 'Helm Kit' -c M", "-e 'Helm Kit' -c Manuals "},
+        {"no components without an edition", "-c C", "-c C"},
+        {"the edition's keywords", "-e Harbor --set=MAXC", "-e Harbor --set=MAXCAGENTS="},
+        {"what to list", "--list k", "--list keywords "},
+        {"the edition to list", "--list components Forge", "--list components Forge\\ Kit "},
+        {"a file for --set-file KEYWORD=PATH", "--set-file ZARO_PASSWORD=za", "--set-file ZARO_PASSWORD=zaro.secret "},
+    };
+    ExpectCompletions("qv7resp-make", QV7RESP_MAKE, cases, directory.path());
 }
 
-TEST(Completion, OffersTheCheckersOptionsAndResponseFiles)
+TEST(Completion, CompletesTheCheckersOptionsRulesAndResponseFiles)
 {
     TemporaryDirectory directory;
     for (const char* name : {"harbor.rsp", "harbor.txt", "SOLO.RSP"})
         std::ofstream(directory.file(name)) << "";
-    const std::string check = QV7RESP_CHECK;
-    EXPECT_EQ(Offers("qv7resp-check", check, {"--format", "=", "s"}), "sarif|");
-    EXPECT_EQ(Offers("qv7resp-check", check, {"--col"}), "--color=|");
-    EXPECT_EQ(Offers("qv7resp-check", check, {"--color", ""}), "auto|always|never|");
-    EXPECT_EQ(Offers("qv7resp-check", check, {"--format", "=", "c"}), "checkstyle|");
-    EXPECT_EQ(Offers("qv7resp-check", check, {"--ignore", "=", "value-range,wr"}), "value-range,wrong-edition|");
-    EXPECT_EQ(Offers("qv7resp-check", check, {""}, directory.path()), "SOLO.RSP|harbor.rsp|");
-    EXPECT_EQ(Offers("qv7resp-edit", "qv7resp-edit", {"--code-page", "=", "9"}), "932|936|949|950|");
-    EXPECT_EQ(Offers("qv7resp-edit", "qv7resp-edit", {"h"}, directory.path()), "harbor.rsp|");
+    ASSERT_EQ(mkdir(directory.file("site b").c_str(), 0755), 0);
+    const std::vector<Typed> cases = {
+        {"an option taking a value, once and twice", "--f", "--format=", 2},
+        {"a format after '='", "--format=s", "--format=sarif "},
+        {"a word after a separate option", "--color n", "--color never "},
+        {"the next rule of a list", "--ignore=value-range,wr", "--ignore=value-range,wrong-edition "},
+        {"a response file", "h", "harbor.rsp "},
+        {"in capitals", "S", "SOLO.RSP "},
+        {"a folder", "si", "site\\ b/"},
+    };
+    ExpectCompletions("qv7resp-check", QV7RESP_CHECK, cases, directory.path());
 }
 
-TEST(Completion, OffersTheLanguageServersOptionsAndTheirWords)
+TEST(Completion, CompletesTheEditorsAndTheLanguageServersOptions)
 {
-    EXPECT_EQ(Offers("qv7resp-lsp", "qv7resp-lsp", {"--"}), "--code-page=|--log-level=|--stdio|--help|--version|");
-    EXPECT_EQ(Offers("qv7resp-lsp", "qv7resp-lsp", {"--log-level", "=", "d"}), "debug|");
-    EXPECT_EQ(Offers("qv7resp-lsp", "qv7resp-lsp", {"--code-page=94"}), "949|");
+    TemporaryDirectory directory;
+    std::ofstream(directory.file("harbor.rsp")) << "";
+    ExpectCompletions("qv7resp-edit", "/usr/bin/qv7resp-edit", {{"a code page", "--code-page=94", "--code-page=949 "}, {"a file", "h", "harbor.rsp "}},
+                      directory.path());
+    ExpectCompletions("qv7resp-lsp", "/usr/bin/qv7resp-lsp",
+                      {{"an option", "--l", "--log-level="}, {"a level", "--log-level=d", "--log-level=debug "}, {"a short option", "-V", "-V "}},
+                      directory.path());
 }
 
-}  // namespace
+// The options each completion offers are the ones the program's --help lists, long and short, and
+// every one it lists.
+TEST(Completion, OffersEveryOptionOfTheHelpAndNoOther)
+{
+    const auto optionsIn = [](const std::string& text, const std::regex& pattern) {
+        std::set<std::string> found;
+        for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+            found.insert((*it)[1]);
+        return found;
+    };
+    const std::regex offeredOption("(?:^|\\s)(--?[A-Za-z][a-z-]*)=?(?=\\s|$)");
+    const std::regex helpOption("^  (?:(-[A-Za-z]), )?(--[a-z-]+)|^      (--[a-z-]+)");
+    for (const auto& [program, path] : {std::pair<std::string, std::string>{"qv7resp-check", QV7RESP_CHECK},
+                                        {"qv7resp-make", QV7RESP_MAKE}, {"qv7resp-lsp", QV7RESP_LSP}, {"qv7resp-edit", QV7RESP_EDIT}}) {
+        SCOPED_TRACE(program);
+        // The words of the completion's list of options: the compgen -W list that starts with '-'.
+        const std::string script = ReadFile(std::string(QV7RESP_SOURCE_DIR) + "/programs/completions/" + program);
+        const std::size_t start = script.find("compgen -W '-");
+        ASSERT_NE(start, std::string::npos);
+        const std::string list = script.substr(start + 12, script.find('\'', start + 12) - start - 12);
+        const std::set<std::string> offered = optionsIn(list, offeredOption);
+
+        std::set<std::string> listed;
+        std::istringstream help(RunChild({path, "--help"}, {}).standardOutput);
+        for (std::string line; std::getline(help, line);) {
+            std::smatch match;
+            if (!std::regex_search(line, match, helpOption))
+                continue;
+            for (int group = 1; group <= 3; ++group) {
+                if (match[group].matched)
+                    listed.insert(match[group]);
+            }
+        }
+        EXPECT_EQ(offered, listed);
+    }
+}
