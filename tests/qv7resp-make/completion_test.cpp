@@ -24,28 +24,30 @@ struct Typed {
     int tabs = 1;
 };
 
-// Types each case after `program` into one bash session run in `folder`, the program found on
-// the PATH as `path`'s folder gives it.
-void ExpectCompletions(const std::string& program, const std::string& path, const std::vector<Typed>& cases, const std::string& folder)
+// Types each case after `program` into one session of `shell` run in `folder`, the program found
+// on the PATH as `path`'s folder gives it.
+void ExpectCompletions(const std::string& program, const std::string& path, const std::vector<Typed>& cases, const std::string& folder,
+                       const std::string& shell = "bash")
 {
     std::string input;
     for (const Typed& c : cases)
         input += std::to_string(c.tabs) + "\t" + program + " " + c.typed + "\n";
     TemporaryDirectory scratch;
     std::ofstream(scratch.file("cases")) << input;
-    const std::string driver = std::string(QV7RESP_SOURCE_DIR) + "/tests/qv7resp-make/interactive_bash.py";
-    const std::string completion = std::string(QV7RESP_SOURCE_DIR) + "/programs/completions/" + program;
+    const std::string driver = std::string(QV7RESP_SOURCE_DIR) + "/tests/qv7resp-make/interactive_shell.py";
+    const std::string completions = std::string(QV7RESP_SOURCE_DIR) + "/programs/completions/";
+    const std::string completion = shell == "bash" ? completions + program : completions + shell;
     ChildOptions options;
     options.set = {{"PATH", path.substr(0, path.rfind('/')) + ":/usr/bin:/bin"}};
-    const ChildResult result = RunChild({"/bin/bash", "-c", "exec /usr/bin/python3 \"$0\" \"$1\" \"$2\" < \"$3\"", driver, completion, folder,
-                                         scratch.file("cases")},
+    const ChildResult result = RunChild({"/bin/bash", "-c", "exec /usr/bin/python3 \"$0\" \"$1\" \"$2\" \"$3\" < \"$4\"", driver, shell, completion,
+                                         folder, scratch.file("cases")},
                                         options);
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
     std::istringstream lines(result.standardOutput);
     for (const Typed& c : cases) {
         std::string line;
         ASSERT_TRUE(std::getline(lines, line)) << c.name;
-        EXPECT_EQ(line, program + " " + c.line) << c.name;
+        EXPECT_EQ(line, program + " " + c.line) << shell << ": " << c.name;
     }
 }
 
@@ -100,6 +102,33 @@ TEST(Completion, CompletesTheEditorsAndTheLanguageServersOptions)
     ExpectCompletions("qv7resp-lsp", "/usr/bin/qv7resp-lsp",
                       {{"an option", "--l", "--log-level="}, {"a level", "--log-level=d", "--log-level=debug "}, {"a short option", "-V", "-V "}},
                       directory.path());
+}
+
+// zsh and fish complete the same words the same way: their options read from each program's
+// --help, the values from the program's own lists.
+TEST(Completion, ZshAndFishCompleteAsBashDoes)
+{
+    TemporaryDirectory directory;
+    for (const char* name : {"harbor.rsp", "harbor.txt"})
+        std::ofstream(directory.file(name)) << "";
+    const std::vector<Typed> make = {
+        {"an option", "--sh", "--show-secrets "},
+        {"a word after '='", "--cfgupdate=m", "--cfgupdate=manual "},
+        {"an edition with a space", "-e Relay\\ S", "-e Relay\\ Solo "},
+        {"an edition in quotes", "-e 'Relay S", "-e 'Relay Solo' "},
+        {"the edition's components", "-e 'Helm Kit' -c M", "-e 'Helm Kit' -c Manuals "},
+        {"the edition's keywords", "-e Harbor -s MAXC", "-e Harbor -s MAXCAGENTS="},
+    };
+    const std::vector<Typed> check = {
+        {"a format", "--format=s", "--format=sarif "},
+        {"a separate word", "--color n", "--color never "},
+        {"a response file", "h", "harbor.rsp "},
+    };
+    for (const char* shell : {"bash", "zsh", "fish"}) {
+        ExpectCompletions("qv7resp-make", QV7RESP_MAKE, make, directory.path(), shell);
+        ExpectCompletions("qv7resp-check", QV7RESP_CHECK, check, directory.path(), shell);
+        ExpectCompletions("qv7resp-lsp", QV7RESP_LSP, {{"a level", "--log-level=d", "--log-level=debug "}}, directory.path(), shell);
+    }
 }
 
 // The options each completion offers are the ones the program's --help lists, long and short, and
