@@ -51,7 +51,11 @@ ChoicePanel::ChoicePanel(EditDocument& document, QWidget* parent) : QWidget(pare
     directoryLayout->setContentsMargins(0, 0, 0, 0);
     directoryLayout->addWidget(directory_);
     directoryLayout->addWidget(directoryProblem_);
-    form->addRow(tr("File &directory:"), directoryBox);
+    // The label's mnemonic goes to the line itself: the box around it and its problem takes no focus.
+    auto* directoryLabel = new QLabel(tr("File &directory:"), this);
+    directoryLabel->setBuddy(directory_);
+    directoryBox->setFocusProxy(directory_);
+    form->addRow(directoryLabel, directoryBox);
     connect(directory_, &QLineEdit::textEdited, this, [this](const QString& text) {
         const std::string bytes = document_.codePage().fromUtf8(text.toStdString());
         document_.setDirectory(text.isEmpty() ? std::nullopt : std::optional<std::string>(bytes));

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr ToolName kTool = {"qv7resp-edit", "1.0"};
+constexpr ToolName kTool = {"qv7resp-edit", QV7RESP_EDIT_VERSION};
 
 struct Options {
     ULONG codePage = 0;

@@ -198,6 +198,13 @@ void MainWindow::buildMenus()
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&Using qv7resp-edit"), QKeySequence::HelpContents, this, [this] { showHelp(); });
+    help->addAction(tr("&About qv7resp-edit"), this, [this] {
+        // The version as --version prints it.
+        QMessageBox::about(this, tr("About qv7resp-edit"),
+                           tr("<p><b>qv7resp-edit %1</b></p><p>Opens, fills in, checks and saves response files for unattended "
+                              "OXM QV7 installations.</p><p>Copyright (C) 2026 The qv7resp developers. License MIT.</p>")
+                               .arg(QStringLiteral(QV7RESP_EDIT_VERSION)));
+    });
 }
 
 void MainWindow::load(EditDocument document)

@@ -1,6 +1,7 @@
 #include "qv7resp_edit/value_editors.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 IntegerEditor::IntegerEditor(QWidget* parent) : QSpinBox(parent)
 {
@@ -38,7 +39,13 @@ void IntegerEditor::stepBy(int steps)
 
 QValidator::State IntegerEditor::validate(QString& input, int& position) const
 {
-    return input.trimmed().isEmpty() ? QValidator::Acceptable : QSpinBox::validate(input, position);
+    if (input.trimmed().isEmpty())
+        return QValidator::Acceptable;
+    const QValidator::State state = QSpinBox::validate(input, position);
+    // A whole number out of the range is taken as typed, for the cell's state to mark, instead of
+    // the keystroke being swallowed without a word.
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]{1,18}$"));
+    return state == QValidator::Invalid && wholeNumber.match(input.trimmed()).hasMatch() ? QValidator::Intermediate : state;
 }
 
 void IntegerEditor::fixup(QString& input) const

@@ -17,6 +17,9 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -336,6 +339,11 @@ TEST(Editor, EachValueHasTheEditorOfItsRuleAndIsCheckedAsItIsEntered)
     EXPECT_EQ(table.model()->index(RowOf(table, QStringLiteral("AGENT_STACK_SZ")), KeywordModel::Value).data().toString().toStdString(), "5");
     EXPECT_NE(StateOf(table, QStringLiteral("AGENT_STACK_SZ")).find("out of its range"), std::string::npos);
     TypeValue(table, QStringLiteral("AGENT_STACK_SZ"), QString());
+    // And one past its end: the keystroke is taken, not swallowed.
+    TypeValue(table, QStringLiteral("DIAGLEVEL"), QStringLiteral("9"));
+    EXPECT_EQ(table.model()->index(RowOf(table, QStringLiteral("DIAGLEVEL")), KeywordModel::Value).data().toString().toStdString(), "9");
+    EXPECT_NE(StateOf(table, QStringLiteral("DIAGLEVEL")).find("out of its range"), std::string::npos) << StateOf(table, QStringLiteral("DIAGLEVEL"));
+    TypeValue(table, QStringLiteral("DIAGLEVEL"), QStringLiteral("3"));
 
     // A character the code page cannot hold is refused as it is typed.
     TypeValue(table, QStringLiteral("NNAME"), QStringLiteral("HAR\u20acBOR"));
@@ -929,3 +937,82 @@ TEST(Editor, AnEndingSignalDuringASaveLeavesOneWholeFileAndNothingElse)
 }
 
 }  // namespace
+
+// Every mnemonic of the window lands on a control that takes the focus, and what is typed next
+// goes there: Alt+D into the directory, not into the keyword that had the focus.
+TEST(Editor, EveryMnemonicLandsOnAControlThatTakesTheFocus)
+{
+    TemporaryDirectory directory;
+    CopyExample("harbor.rsp", directory.file("harbor.rsp"));
+    const std::unique_ptr<MainWindow> window = OpenWindow(directory.file("harbor.rsp"));
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    // Every control of the window with a mnemonic, and where its mnemonic must put the focus.
+    struct Mnemonic {
+        QChar letter;
+        QWidget* target;
+        QString text;
+    };
+    std::vector<Mnemonic> mnemonics;
+    const auto letterOf = [](const QString& text) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!letterOf(label->text()).isNull()) {
+            QWidget* buddy = label->buddy();
+            ASSERT_NE(buddy, nullptr) << label->text().toStdString() << " has a mnemonic and no buddy";
+            mnemonics.push_back({letterOf(label->text()), buddy->focusProxy() != nullptr ? buddy->focusProxy() : buddy, label->text()});
+        }
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!letterOf(button->text()).isNull() && button->isVisible())
+            mnemonics.push_back({letterOf(button->text()), button, button->text()});
+    }
+    ASSERT_GE(mnemonics.size(), 7u);
+    std::vector<QChar> letters = {QLatin1Char('f'), QLatin1Char('h')};  // the menus'
+    for (const Mnemonic& m : mnemonics) {
+        SCOPED_TRACE(m.text.toStdString());
+        EXPECT_EQ(std::count(letters.begin(), letters.end(), m.letter), 0) << "the letter is taken";
+        letters.push_back(m.letter);
+        EXPECT_NE(m.target->focusPolicy() & Qt::TabFocus, 0) << "its control takes no focus";
+        if (!m.target->isEnabled())
+            continue;
+        window->table()->setFocus();
+        QTest::keyClick(window.get(), Qt::Key(QChar(m.letter).toUpper().unicode()), Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), m.target);
+    }
+
+    // A keyword had the focus; Alt+D and what is typed go to the directory.
+    window->table()->setFocus();
+    window->table()->setCurrentIndex(window->table()->model()->index(RowOf(*window->table(), "ZARO_NODENAME"), KeywordModel::Value));
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "D:\\NEWDIR");
+    EXPECT_EQ(window->choice()->directory()->text().toStdString(), "D:\\NEWDIR");
+    EXPECT_TRUE(window->document().draft().values.count(0) == 0 || window->document().draft().values.at(0) != "D:\\NEWDIR");
+}
+
+// Help > About names the program and its version as --version prints it.
+TEST(Editor, HelpAboutShowsTheVersion)
+{
+    TemporaryDirectory directory;
+    CopyExample("harbor.rsp", directory.file("harbor.rsp"));
+    const std::unique_ptr<MainWindow> window = OpenWindow(directory.file("harbor.rsp"));
+    ASSERT_TRUE(window);
+    QAction* about = nullptr;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text() == "&About qv7resp-edit")
+            about = action;
+    }
+    ASSERT_NE(about, nullptr);
+    MessageBoxAnswerer answerer;
+    about->trigger();
+    ASSERT_EQ(answerer.shown().size(), 1u);
+    EXPECT_EQ(answerer.shown()[0].caption, "About qv7resp-edit");
+    EXPECT_NE(answerer.shown()[0].text.find(std::string("qv7resp-edit ") + QV7RESP_EDIT_VERSION), std::string::npos) << answerer.shown()[0].text;
+    const ChildResult version = RunChild({QV7RESP_EDIT, "--version"}, {});
+    EXPECT_EQ(version.standardOutput.rfind(std::string("qv7resp-edit ") + QV7RESP_EDIT_VERSION + "\n", 0), 0u);
+}
