@@ -6,6 +6,7 @@
 #include "tool_support/command_line.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <memory>
 
@@ -37,8 +38,10 @@ void PrintUsage()
                 "  -h, --help                show this help and exit\n"
                 "  -V, --version             show the version and exit\n"
                 "\n"
+                "A FILE that cannot be opened is said in the window, which opens a new file.\n"
+                "\n"
                 "Exit status: 0 when the window is closed, 1 without a display or when it\n"
-                "goes away, 2 for a usage error or a FILE that cannot be opened.\n",
+                "goes away, 2 for a usage error.\n",
                 kTool.program);
 }
 
@@ -83,14 +86,19 @@ int main(int argc, char** argv)
     int toolkitArgc = 1;
     const std::unique_ptr<QApplication> application = korvo::StartDesktopApplication(toolkitArgc, argv, "qv7resp-edit", "qv7resp");
     std::variant<EditDocument, std::string> document = EditDocument(options.codePage, EditDocument::kNewFileEdition);
+    std::optional<std::string> failure;
     if (options.file) {
         document = EditDocument::Open(*options.file, options.codePage);
         if (const std::string* error = std::get_if<std::string>(&document)) {
-            ReportError(kTool, *options.file + ": " + *error);
-            return 2;
+            // Started from the desktop, no one reads standard error: the window opens on a new
+            // file and says why, as File > Open does.
+            failure = *error;
+            document = EditDocument(options.codePage, EditDocument::kNewFileEdition);
         }
     }
     MainWindow window(std::get<EditDocument>(std::move(document)));
     window.show();
+    if (failure)
+        QTimer::singleShot(0, &window, [&] { window.reportOpenFailure(*options.file, *failure); });
     return QApplication::exec();
 }

@@ -227,11 +227,16 @@ bool MainWindow::openFile(const std::string& path)
 {
     std::variant<EditDocument, std::string> opened = EditDocument::Open(path, document_->codePage().codePage());
     if (const std::string* error = std::get_if<std::string>(&opened)) {
-        QMessageBox::critical(this, tr("Open"), tr("%1 cannot be opened: %2").arg(ShownPath(path), QString::fromStdString(*error)));
+        reportOpenFailure(path, *error);
         return false;
     }
     load(std::get<EditDocument>(std::move(opened)));
     return true;
+}
+
+void MainWindow::reportOpenFailure(const std::string& path, const std::string& reason)
+{
+    QMessageBox::critical(this, tr("Open"), tr("%1 cannot be opened: %2").arg(ShownPath(path), QString::fromStdString(reason)));
 }
 
 void MainWindow::showState()

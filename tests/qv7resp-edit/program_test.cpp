@@ -101,4 +101,35 @@ TEST(EditorProgram, WithoutItsDisplayItSaysSoInOneLineAndExitsWithStatusOne)
     EXPECT_EQ(lost.standardError, "qv7resp-edit: the display went away\n");
 }
 
+// A file that cannot be opened, given on the command line as a file manager gives it, is said in
+// the window, which opens on a new file: started from the desktop, no one reads standard error.
+TEST(EditorProgram, AFileThatCannotBeOpenedIsSaidInTheWindow)
+{
+    TemporaryDirectory directory;
+    const std::string runtime = directory.file("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.error();
+    ChildOptions options = OnDisplay(display, runtime);
+    bool boxShown = false;
+    bool windowLeft = false;
+    options.whileRunning = [&] {
+        boxShown = QTest::qWaitFor([&] { return display.showsWindow("\"Open\""); }, 20000);
+        // The box answered, the new file's window is left, and closed.
+        // (xdotool reports the key's release to a box already gone as a failure: its status says
+        // nothing here.)
+        if (boxShown)
+            XDoTool(display, "search --sync --name '^Open$' windowfocus --sync key Return");
+        windowLeft = boxShown && QTest::qWaitFor([&] { return !display.showsWindow("\"Open\""); }, 10000) &&
+                     display.showsWindow("New file - qv7resp-edit");
+        // (xdotool's --sync waits without end: only for a window seen to be there.)
+        if (windowLeft)
+            XDoTool(display, "search --sync --name 'New file - qv7resp-edit' windowfocus --sync key ctrl+q");
+    };
+    const ChildResult result = RunChild({QV7RESP_EDIT, "--code-page=437", directory.file("missing.rsp")}, options);
+    EXPECT_TRUE(boxShown) << "no message box\n" << result.standardError;
+    EXPECT_TRUE(windowLeft) << result.standardError;
+    EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.exitStatus << " " << result.signal << "\n" << result.standardError;
+}
+
 }  // namespace

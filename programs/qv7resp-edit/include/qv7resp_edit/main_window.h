@@ -41,6 +41,8 @@ public:
     // name as the system has it, bytes that need not be valid text).
     void newFile();
     bool openFile(const std::string& path);
+    // Tells the user in a message box that the file at `path` could not be opened, and why.
+    void reportOpenFailure(const std::string& path, const std::string& reason);
     // Saves to the document's file, or asks for one; true when the file is written.
     bool save();
     bool saveAs();
