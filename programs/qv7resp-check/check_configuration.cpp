@@ -4,6 +4,7 @@
 #include "core/base/files.h"
 #include "core/base/text.h"
 #include "core/catalog/nearest_name.h"
+#include "tool_support/command_line.h"
 
 #include <cerrno>
 #include <charconv>
@@ -35,11 +36,6 @@ std::vector<std::string> RuleNames()
     for (const CheckRuleText& rule : CheckRules())
         names.emplace_back(rule.name);
     return names;
-}
-
-std::string Quoted(std::string_view text)
-{
-    return '"' + std::string(text) + '"';
 }
 
 // "; did you mean "NAME"?" for a name near one of `names`, else nothing.
