@@ -116,11 +116,21 @@ void LanguageServer::notify(const char* method, json params)
 
 void LanguageServer::receive(std::span<const FramedMessage> batch)
 {
-    std::vector<json> messages;
+    // Each message is read first, so that a cancellation reaches the requests before it; then
+    // each is answered in the order it came.
+    std::vector<json> messages(batch.size());
     std::set<std::string> cancelled;
-    for (const FramedMessage& framed : batch) {
-        if (ended_)
-            break;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (batch[i].kind != FramedMessage::Kind::Message)
+            continue;
+        messages[i] = json::parse(batch[i].content, nullptr, false);
+        const json& message = messages[i];
+        if (TextMember(message, "method") == "$/cancelRequest" && message.contains("params") && message["params"].is_object() &&
+            message["params"].contains("id"))
+            cancelled.insert(IdText(message["params"]["id"]));
+    }
+    for (std::size_t i = 0; i < batch.size() && !ended_; ++i) {
+        const FramedMessage& framed = batch[i];
         switch (framed.kind) {
         case FramedMessage::Kind::Broken:
             log_(LogLevel::Error, "the input is no longer a stream of messages: " + framed.why);
@@ -132,26 +142,16 @@ void LanguageServer::receive(std::span<const FramedMessage> batch)
             log_(LogLevel::Error, framed.why + " was skipped");
             fail(nullptr, kInvalidRequest, framed.why + " was skipped");
             break;
-        case FramedMessage::Kind::Message: {
+        case FramedMessage::Kind::Message:
             log_(LogLevel::Debug, "<- " + framed.content);
-            json message = json::parse(framed.content, nullptr, false);
-            if (message.is_discarded()) {
+            if (messages[i].is_discarded()) {
                 log_(LogLevel::Error, "a message that is no JSON");
                 fail(nullptr, kParseError, "the message is no JSON");
-                break;
+            } else {
+                dispatch(messages[i], cancelled);
             }
-            if (TextMember(message, "method") == "$/cancelRequest" && message.contains("params") &&
-                message["params"].is_object() && message["params"].contains("id"))
-                cancelled.insert(IdText(message["params"]["id"]));
-            messages.push_back(std::move(message));
             break;
         }
-        }
-    }
-    for (const json& message : messages) {
-        if (ended_)
-            break;
-        dispatch(message, cancelled);
     }
     if (!ended_)
         publishChanged();

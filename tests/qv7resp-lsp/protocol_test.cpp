@@ -302,6 +302,17 @@ TEST(LanguageServerFaults, EndsCleanlyWhenTheStreamBreaks)
         EXPECT_NE(server.standardError().find("qv7resp-lsp: error: the input is no longer a stream of messages"), std::string::npos)
             << server.standardError();
     }
+
+    // What came before the break in the same read is answered first.
+    ServerSession server;
+    server.initialize();
+    const std::string request = json{{"jsonrpc", "2.0"}, {"id", 41}, {"method", "shutdown"}}.dump();
+    server.sendBytes("Content-Length: " + std::to_string(request.size()) + "\r\n\r\n" + request + "no header\r\n\r\n");
+    const json first = server.nextResponse();
+    EXPECT_EQ(first["id"], 41);
+    EXPECT_TRUE(first.contains("result")) << first.dump();
+    EXPECT_EQ(server.nextResponse()["error"]["code"], -32700);
+    EXPECT_EQ(server.finish(), 1);
 }
 
 // A request cancelled in the same batch is answered with RequestCancelled, not worked on.
