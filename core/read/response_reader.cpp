@@ -81,6 +81,11 @@ ResponseLine TypedLine(std::string_view text, std::size_t number, const CodePage
 
 }  // namespace
 
+ResponseLine ReadResponseLine(std::string_view text, std::size_t number, const CodePageText& codePage)
+{
+    return text.size() > kLongestLine ? OverlongLine(number) : TypedLine(text, number, codePage);
+}
+
 ResponseReader::ResponseReader(const CodePageText& codePage, LineSink sink) : codePage_(codePage), sink_(std::move(sink))
 {
     line_.reserve(256);

@@ -5,6 +5,7 @@
 
 #include "core/catalog/keyword_catalog.h"
 #include "core/read/check_rules.h"
+#include "core/read/response_reader.h"
 
 #include <set>
 
@@ -42,8 +43,7 @@ bool CanBeExcepted(CheckRule rule)
 std::string LineEndOf(const Document& document, std::size_t line)
 {
     const std::string& text = document.text();
-    const std::size_t lineStart = document.lines().offsetOf(text, {line, 0}, PositionEncoding::Utf8);
-    const std::size_t end = lineStart + document.line(line).size();
+    const std::size_t end = document.lineStart(line) + document.line(line).size();
     if (end < text.size() && text[end] == '\n')
         return "\n";
     return "\r\n";
@@ -65,25 +65,26 @@ json CodeActions(const FeatureContext& context, std::size_t first, std::size_t l
         const json diagnostic = {{"range", range}, {"code", TextOf(d.rule).name}, {"message", d.message}};
         if (!d.suggestion.empty()) {
             const std::string suggestion = context.codePage.toUtf8(d.suggestion);
-            json action = Action(context, "Change to \"" + suggestion + "\"", "quickfix", range, suggestion);
-            // A keyword keeps the file's layout: the spaces before its '=' are padded anew.
+            std::size_t end = finding.end;
+            std::string replacement = suggestion;
+            // A keyword keeps the file's layout: it is written anew up to its value, as the
+            // writer lays an assignment out.
             const std::string_view rest = std::string_view(document.text()).substr(finding.end);
             const std::size_t equals = rest.find_first_not_of(' ');
             if (d.rule == CheckRule::UnknownKeyword && equals != std::string_view::npos && rest[equals] == '=') {
-                std::string padded = AssignmentStart(suggestion);
-                padded.resize(padded.size() - 2);
-                action = Action(context, "Change to \"" + suggestion + "\"", "quickfix", RangeJson(context, finding.start, finding.end + equals), padded);
+                end += std::min(rest.find_first_not_of(' ', equals + 1), rest.size());
+                replacement = AssignmentStart(suggestion);
             }
+            json action = Action(context, "Change to \"" + suggestion + "\"", "quickfix", RangeJson(context, finding.start, end), replacement);
             action["diagnostics"] = json::array({diagnostic});
             action["isPreferred"] = true;
             actions.push_back(std::move(action));
         }
         const std::string inCodePage = context.codePage.fromUtf8(document.line(at.line));
-        const LineKind kind = ReadLineAlone(inCodePage, context.codePage).kind;
-        const bool standsForAssignment = kind == LineKind::Assignment || (kind == LineKind::Malformed && !inCodePage.starts_with('*'));
+        const bool standsForAssignment = ReadResponseLine(inCodePage, at.line + 1, context.codePage).standsForAssignment;
         if (standsForAssignment && CanBeExcepted(d.rule) && excepted.insert({at.line, d.rule}).second) {
             const char* rule = TextOf(d.rule).name;
-            const std::size_t lineStart = document.lines().offsetOf(document.text(), {at.line, 0}, context.encoding);
+            const std::size_t lineStart = document.lineStart(at.line);
             // The reason is the user's to write after "-- ": until then the comment silences nothing.
             json action = Action(context, std::string("Ignore ") + rule + " on this line", "quickfix", RangeJson(context, lineStart, lineStart),
                                  std::string("* qv7resp-check: ignore ") + rule + " -- " + LineEndOf(document, at.line));
@@ -95,7 +96,7 @@ json CodeActions(const FeatureContext& context, std::size_t first, std::size_t l
         const std::optional<std::size_t> row = RangeCommentKeyword(context.codePage.fromUtf8(document.line(line)));
         if (!row)
             continue;
-        const std::size_t lineStart = document.lines().offsetOf(document.text(), {line, 0}, context.encoding);
+        const std::size_t lineStart = document.lineStart(line);
         const std::string name = KeywordCatalog[*row].name;
         actions.push_back(Action(context, "Fill in " + name, "refactor.rewrite", RangeJson(context, lineStart, lineStart + document.line(line).size()),
                                  AssignmentStart(name)));

@@ -16,7 +16,7 @@ using nlohmann::json;
 namespace {
 
 // The protocol's CompletionItemKind values used here.
-enum ItemKind { kText = 1, kProperty = 10, kValue = 12, kEnum = 13, kKeyword = 14, kSnippet = 15, kEnumMember = 20 };
+enum ItemKind { kText = 1, kProperty = 10, kEnum = 13, kKeyword = 14, kSnippet = 15, kEnumMember = 20 };
 
 json Item(const std::string& label, int kind, const json& range, const std::string& newText)
 {
@@ -118,8 +118,8 @@ json Completion(const FeatureContext& context, TextPosition position)
     if (position.line >= document.lines().lineCount())
         return json::array();
     const std::string_view line = document.line(position.line);
-    const std::size_t lineStart = document.lines().offsetOf(document.text(), {position.line, 0}, context.encoding);
-    const std::size_t cursor = document.lines().offsetOf(document.text(), position, context.encoding) - lineStart;
+    const std::size_t lineStart = document.lineStart(position.line);
+    const std::size_t cursor = document.offsetOf(position, context.encoding) - lineStart;
     const std::string inCodePage = context.codePage.fromUtf8(line);
 
     // A keyword's range comment turns into its assignment, whatever the position within it.

@@ -17,6 +17,8 @@ public:
     const std::string& text() const { return text_; }
     const LineTable& lines() const { return lines_; }
     std::string_view line(std::size_t line) const { return lines_.line(text_, line); }
+    std::size_t lineStart(std::size_t line) const { return lines_.start(line); }
+    std::size_t offsetOf(TextPosition position, PositionEncoding encoding) const { return lines_.offsetOf(text_, position, encoding); }
 
     // Replaces the text between `start` and `end` (clamped, and swapped when given backwards) by
     // `replacement`, as an incremental change does.

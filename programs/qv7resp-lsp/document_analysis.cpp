@@ -91,11 +91,6 @@ std::size_t Utf8OffsetOfColumn(std::string_view line, std::string_view inCodePag
     return Utf8OffsetOfCharacter(line, CharactersBefore(inCodePage, offset, codePage.leadBytes()));
 }
 
-std::string LineInCodePage(const Document& document, std::size_t line, const CodePageText& codePage, bool* exact)
-{
-    return codePage.fromUtf8(document.line(line), exact);
-}
-
 DocumentFacts AnalyzeDocument(const Document& document, const CodePageText& codePage, const AnalysisSettings& settings)
 {
     DocumentFacts facts;

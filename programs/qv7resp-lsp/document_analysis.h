@@ -40,10 +40,6 @@ struct DocumentFacts {
 
 DocumentFacts AnalyzeDocument(const Document& document, const CodePageText& codePage, const AnalysisSettings& settings);
 
-// Line `line` (from 0) of the document in the code page, as the checker reads it; `exact` turns
-// false when a character has no form in the code page.
-std::string LineInCodePage(const Document& document, std::size_t line, const CodePageText& codePage, bool* exact = nullptr);
-
 // The byte offset in the UTF-8 `line` of byte `offset` (from 0) of the same line in the code page,
 // `inCodePage`.
 std::size_t Utf8OffsetOfColumn(std::string_view line, std::string_view inCodePage, std::size_t offset, const CodePageText& codePage);

@@ -5,6 +5,7 @@
 #include "core/base/text.h"
 #include "core/catalog/header_words.h"
 #include "core/catalog/keyword_catalog.h"
+#include "core/read/response_reader.h"
 
 using nlohmann::json;
 
@@ -34,13 +35,13 @@ json DocumentSymbols(const FeatureContext& context)
     for (std::size_t line = 0; line < document.lines().lineCount(); ++line) {
         const std::string_view text = document.line(line);
         const std::string inCodePage = context.codePage.fromUtf8(text);
-        const TypedLine typed = ReadLineAlone(inCodePage, context.codePage);
+        const ResponseLine typed = ReadResponseLine(inCodePage, line + 1, context.codePage);
         if (typed.kind != LineKind::Assignment)
             continue;
         const std::optional<HeaderWord> word = HeaderWordNamed(typed.keyword);
         const bool namesEdition = word == HeaderWord::Comp && !compSeen;
         compSeen = compSeen || word == HeaderWord::Comp;
-        const std::size_t lineStart = document.lines().offsetOf(document.text(), {line, 0}, context.encoding);
+        const std::size_t lineStart = document.lineStart(line);
         const std::size_t keywordEnd = Utf8OffsetOfColumn(text, inCodePage, typed.keyword.size(), context.codePage);
         const std::string value(TrimTrailingSpaces(typed.value));
         json symbol = {{"name", context.codePage.toUtf8(typed.keyword)},

@@ -7,6 +7,7 @@
 #include "core/catalog/header_words.h"
 #include "core/catalog/product_catalog.h"
 #include "core/read/response_header.h"
+#include "core/read/response_reader.h"
 
 using nlohmann::json;
 
@@ -53,24 +54,24 @@ json Hover(const FeatureContext& context, TextPosition position)
     if (position.line >= document.lines().lineCount())
         return nullptr;
     const std::string_view line = document.line(position.line);
-    const std::size_t lineStart = document.lines().offsetOf(document.text(), {position.line, 0}, context.encoding);
-    const std::size_t cursor = document.lines().offsetOf(document.text(), position, context.encoding) - lineStart;
+    const std::size_t lineStart = document.lineStart(position.line);
+    const std::size_t cursor = document.offsetOf(position, context.encoding) - lineStart;
     const std::string inCodePage = context.codePage.fromUtf8(line);
 
     if (const std::optional<std::size_t> row = RangeCommentKeyword(inCodePage))
         return Markdown(DescribeKeyword(*row), RangeJson(context, lineStart, lineStart + line.size()));
-    const TypedLine typed = ReadLineAlone(inCodePage, context.codePage);
+    const ResponseLine typed = ReadResponseLine(inCodePage, position.line + 1, context.codePage);
     if (typed.kind != LineKind::Assignment)
         return nullptr;
     const std::size_t keywordEnd = Utf8OffsetOfColumn(line, inCodePage, typed.keyword.size(), context.codePage);
-    const std::size_t valueStart = Utf8OffsetOfColumn(line, inCodePage, typed.valueOffset, context.codePage);
+    const std::size_t valueStart = Utf8OffsetOfColumn(line, inCodePage, typed.valueColumn - 1, context.codePage);
     const std::size_t valueEnd = valueStart + TrimTrailingSpaces(line.substr(valueStart)).size();
     const std::optional<HeaderWord> word = HeaderWordNamed(typed.keyword);
     if (cursor < keywordEnd) {
         const json range = RangeJson(context, lineStart, lineStart + keywordEnd);
         if (word)
             return Markdown(DescribeHeaderWord(*word), range);
-        if (const std::optional<std::size_t> row = FindKeyword(typed.keyword))
+        if (const std::optional<std::size_t> row = FindKeyword(std::string(typed.keyword)))
             return Markdown(DescribeKeyword(*row), range);
         return nullptr;
     }
@@ -79,13 +80,4 @@ json Hover(const FeatureContext& context, TextPosition position)
             return Markdown(std::move(*text), RangeJson(context, lineStart + valueStart, lineStart + valueEnd));
     }
     return nullptr;
-}
-
-json RangeJson(const FeatureContext& context, std::size_t start, std::size_t end)
-{
-    const auto position = [&](std::size_t offset) {
-        const TextPosition p = context.document.lines().positionOf(context.document.text(), offset, context.encoding);
-        return json{{"line", p.line}, {"character", p.character}};
-    };
-    return {{"start", position(start)}, {"end", position(end)}};
 }

@@ -5,27 +5,7 @@
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/value_rules.h"
 #include "core/choice/response_choice.h"
-#include "core/read/response_reader.h"
 #include "core/read/secret_text.h"
-
-TypedLine ReadLineAlone(std::string_view inCodePage, const CodePageText& codePage)
-{
-    TypedLine typed;
-    ResponseReader reader(codePage, [&](const ResponseLine& line) {
-        typed.kind = line.kind;
-        if (line.kind == LineKind::Assignment) {
-            typed.keyword = line.keyword;
-            typed.value = line.value;
-            typed.valueOffset = line.valueColumn - 1;
-        }
-        return true;
-    });
-    // Read as a later line, so that a byte-order mark's check, which is the first line's, stays out.
-    reader.feed("\r\n", 2);
-    reader.feed(inCodePage.data(), inCodePage.size());
-    reader.feed("\r\n", 2);
-    return typed;
-}
 
 std::optional<std::size_t> RangeCommentKeyword(std::string_view inCodePage)
 {

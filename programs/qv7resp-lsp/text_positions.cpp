@@ -76,7 +76,7 @@ std::size_t ByteOffsetOf(std::string_view line, std::size_t units, PositionEncod
     std::size_t at = 0;
     while (at < line.size()) {
         const std::size_t length = CharacterLength(line, at);
-        const std::size_t width = encoding == PositionEncoding::Utf8 ? length : UnitsOfCharacter(length, encoding);
+        const std::size_t width = UnitsOfCharacter(length, encoding);
         if (units < width)
             break;  // within this character, or at its start
         units -= width;

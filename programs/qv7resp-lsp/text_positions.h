@@ -46,6 +46,8 @@ public:
     // Line `line` of `text` (the text the table was made from), line end not included; empty past
     // the last line.
     std::string_view line(std::string_view text, std::size_t line) const;
+    // Where line `line` starts in the text; the text's end past the last line.
+    std::size_t start(std::size_t line) const { return line < starts_.size() ? starts_[line] : ends_.back(); }
     // The byte offset in `text` of `position`, clamped to the line's end and to the text's end.
     std::size_t offsetOf(std::string_view text, TextPosition position, PositionEncoding encoding) const;
     // The position of byte `offset` of `text`; an offset within a line end lies at the line's end.

@@ -25,10 +25,12 @@ const Tool kTools[] = {
     {"qv7resp-edit", QV7RESP_EDIT, {}},
 };
 
+// Runs `tool` with its operands, then `arguments`: an option missing its argument is the last word,
+// and of two editions the later holds.
 ChildResult RunTool(const Tool& tool, std::vector<std::string> arguments)
 {
+    arguments.insert(arguments.begin(), tool.operands.begin(), tool.operands.end());
     arguments.insert(arguments.begin(), tool.path);
-    arguments.insert(arguments.end(), tool.operands.begin(), tool.operands.end());
     ChildOptions options;
     options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
     options.set = {{"QT_QPA_PLATFORM", "xcb"}};
@@ -56,14 +58,7 @@ TEST(CommandLineConvention, EveryToolAnswersTheSameMistakeTheSameWay)
     for (const Tool& tool : kTools) {
         for (const Mistake& mistake : mistakes) {
             SCOPED_TRACE(std::string(tool.name) + ": " + mistake.name);
-            // The operands come first for the missing argument: it must be the last word.
-            std::vector<std::string> arguments = mistake.arguments;
-            Tool reordered = tool;
-            if (mistake.arguments.front() == "--code-page") {
-                arguments.insert(arguments.begin(), tool.operands.begin(), tool.operands.end());
-                reordered.operands.clear();
-            }
-            const ChildResult result = RunTool(reordered, arguments);
+            const ChildResult result = RunTool(tool, mistake.arguments);
             EXPECT_EQ(result.exitStatus, 2);
             EXPECT_EQ(result.standardOutput, "");
             EXPECT_EQ(result.standardError, std::string(tool.name) + ": " + mistake.message + "\nTry '" + tool.name +
@@ -79,7 +74,6 @@ TEST(CommandLineConvention, WordsInAnyCaseAndAmbiguousAbbreviations)
     const Tool& check = kTools[0];
     const Tool& make = kTools[1];
     const Tool& lsp = kTools[2];
-    const Tool kEditionless = {"qv7resp-make", QV7RESP_MAKE, {}};
     EXPECT_EQ(RunTool(check, {"--format=JSON"}).exitStatus, 1) << "a JSON report of /dev/null, which names no edition";
     EXPECT_EQ(RunTool(make, {"--cfgupdate=MANUAL"}).exitStatus, 0);
     EXPECT_EQ(RunTool(lsp, {"--log-level=DEBUG", "--bogus"}).standardError.find("--log-level"), std::string::npos);
@@ -94,7 +88,7 @@ TEST(CommandLineConvention, WordsInAnyCaseAndAmbiguousAbbreviations)
         {lsp, {"--log-level=loud"}, "qv7resp-lsp: invalid --log-level \"loud\": use error, info or debug"},
         {check, {"--co=437"}, "qv7resp-check: option \"--co=437\" is ambiguous: it may be \"--code-page\", \"--color\""},
         {make, {"--co=437"}, "qv7resp-make: option \"--co=437\" is ambiguous: it may be \"--component\", \"--code-page\""},
-        {kEditionless, {"-e", "harbr"}, "qv7resp-make: unknown edition \"harbr\"; did you mean \"Harbor\"?"},
+        {make, {"-e", "harbr"}, "qv7resp-make: unknown edition \"harbr\"; did you mean \"Harbor\"?"},
     };
     for (const auto& c : cases) {
         const ChildResult result = RunTool(c.tool, c.arguments);

@@ -8,11 +8,11 @@ function __qv7resp_complete_from_help --argument-names program
     for line in ($program --help 2>/dev/null)
         set -l long (string match -r -g -- '^  (?:-[A-Za-z], |    )--([a-z][a-z-]*)' $line)
         test -n "$long"; or continue
-        set -l spec -c $program -l $long
+        set -l option -c $program -l $long
         set -l short (string match -r -g -- '^  -([A-Za-z]), ' $line)
-        test -n "$short"; and set -a spec -s $short
-        string match -q -r -- "^  (?:-[A-Za-z], |    )--$long=" $line; and set -a spec -r
-        complete $spec
+        test -n "$short"; and set -a option -s $short
+        string match -q -r -- "^  (?:-[A-Za-z], |    )--$long=" $line; and set -a option -r
+        complete $option
     end
 end
 

@@ -29,10 +29,6 @@ inline constexpr int kUsageStatus = 2;
 // Prints "PROGRAM: WHAT" and the hint to --help on standard error and exits with kUsageStatus.
 [[noreturn]] void UsageError(const ToolName& tool, const std::string& what);
 
-// The column --help starts every option's description in (from 0), and the widest line it prints.
-inline constexpr std::size_t kHelpDescriptionColumn = 28;
-inline constexpr std::size_t kHelpWidth = 79;
-
 // `text` in the quotes of every message.
 std::string Quoted(std::string_view text);
 

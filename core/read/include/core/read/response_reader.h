@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class ResponseReader {
 public:
@@ -37,3 +38,7 @@ private:
     bool pendingCarriageReturn_ = false;
     bool stopped_ = false;
 };
+
+// The line `text` (its line end not included), number `number` of its file, typed as the reader
+// types it: for a caller that holds one line of a file, such as an editor's.
+ResponseLine ReadResponseLine(std::string_view text, std::size_t number, const CodePageText& codePage);
