@@ -29,7 +29,6 @@ ChoicePanel::ChoicePanel(EditDocument& document, QWidget* parent) : QWidget(pare
     connect(edition_, &QComboBox::activated, this, &ChoicePanel::chooseEdition);
 
     components_ = new QListWidget(this);
-    components_->setMaximumHeight(components_->fontMetrics().height() * 7);
     form->addRow(tr("Optional &components:"), components_);
     connect(components_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (loading_)
@@ -88,7 +87,9 @@ void ChoicePanel::load()
     // A file that names no edition shows none chosen until the user chooses one.
     edition_->setCurrentIndex(document_.draft().edition ? edition_->findData(QVariant::fromValue(*document_.draft().edition)) : -1);
     loadComponents();
-    directory_->setText(QString::fromStdString(document_.codePage().toUtf8(document_.draft().directory.value_or(""))));
+    const QString directory = QString::fromStdString(document_.codePage().toUtf8(document_.draft().directory.value_or("")));
+    if (directory_->text() != directory)
+        directory_->setText(directory);
     cfgUpdate_->setChecked(document_.draft().cfgUpdate);
     saveBackup_->setChecked(document_.draft().saveBackup);
     showDirectoryProblem();
@@ -99,8 +100,19 @@ void ChoicePanel::loadComponents()
 {
     const bool wasLoading = loading_;
     loading_ = true;
-    components_->clear();
     const ULONG offered = document_.draft().edition ? ProductCatalog[*document_.draft().edition].componentMask : 0;
+    // The same components: their ticks alone, so that the row the user is on stays current.
+    if (offered == offered_) {
+        for (int i = 0; i < components_->count(); ++i) {
+            QListWidgetItem* item = components_->item(i);
+            const bool chosen = (document_.draft().components & item->data(Qt::UserRole).toUInt()) != 0;
+            item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+        }
+        loading_ = wasLoading;
+        return;
+    }
+    offered_ = offered;
+    components_->clear();
     for (const ComponentEntry* c = ComponentCatalog; c->componentBit != 0; ++c) {
         if ((offered & c->componentBit) == 0)
             continue;
@@ -110,6 +122,17 @@ void ChoicePanel::loadComponents()
         item->setCheckState((document_.draft().components & c->componentBit) != 0 ? Qt::Checked : Qt::Unchecked);
     }
     loading_ = wasLoading;
+}
+
+void ChoicePanel::fitComponents(int rows)
+{
+    // A row as the list draws it: the check box may be taller than the text.
+    auto* probe = new QListWidgetItem(QStringLiteral("X"), components_);
+    probe->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    probe->setCheckState(Qt::Unchecked);
+    const int row = components_->sizeHintForRow(components_->row(probe));
+    delete probe;
+    components_->setFixedHeight(row * rows + 2 * components_->frameWidth());
 }
 
 void ChoicePanel::chooseEdition(int item)

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,24 +40,30 @@ std::variant<EditDocument, std::string> EditDocument::Open(const std::string& pa
         close(fd);
         return std::string(S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file");
     }
-    DraftReader reader(codePage, kProblemLimit);
-    const int failed = ReadInPieces(fd, [&](const char* bytes, std::size_t size) { return reader.feed(bytes, size); });
+    // No limit of problems: any file the checker reads opens, to be mended here.
+    DraftReader reader(codePage, 0);
+    ByteHash hash;
+    const int failed = ReadInPieces(fd, [&](const char* bytes, std::size_t size) {
+        hash.feed(bytes, size);
+        return reader.feed(bytes, size);
+    });
+    const DiskFile disk = DiskFileOf(fd, path, hash.value());
     close(fd);
     if (failed != 0)
         return std::string(std::strerror(failed));
     ReadBack read = reader.finish();
-    // A file read only in part would lose the rest on saving.
-    if (!read.complete)
-        return "line " + std::to_string(read.problems.back().line) + ": " + read.problems.back().message;
     EditDocument document(codePage);
     document.draft_ = std::move(read.draft);
     document.path_ = path;
+    document.disk_ = disk;
+    document.strays_.reserve(read.unplaced.size());
     for (UnplacedLine& line : read.unplaced) {
         const std::size_t number = line.line;
         std::string why = line.why;
-        document.strays_.push_back({Stray::Kind::Unplaced, number, std::move(why), std::move(line), 0});
+        document.strays_.push_back({Stray::Kind::Unplaced, number, std::move(why), std::move(line), 0, document.nextStrayId_++});
     }
     document.listOtherEditionsValues();
+    document.journal_.clear();  // what the file holds, not a change
     return document;
 }
 
@@ -67,18 +74,20 @@ void EditDocument::listOtherEditionsValues()
     if (!draft_.edition)
         return;
     const ULONG edition = *draft_.edition;
+    std::map<std::string, std::size_t> lineOf;
+    for (const auto& [number, key] : draft_.placedLines)
+        lineOf[key] = number;  // the last assignment of a keyword given twice
     for (const auto& [row, value] : draft_.values) {
         const KeywordEntry& entry = KeywordCatalog[row];
         if (AppliesToEdition(entry, ProductCatalog[edition].keywordBit))
             continue;
-        std::size_t line = 0;
-        for (const auto& [number, key] : draft_.placedLines) {
-            if (key == entry.name)
-                line = number;
-        }
-        strays_.push_back({Stray::Kind::OtherEdition, line, WrongEditionMessage(row, edition), {}, row});
+        const auto found = lineOf.find(entry.name);
+        const std::size_t line = found == lineOf.end() ? 0 : found->second;
+        // In the file's order, after the lines of the same number already listed.
+        const auto at = std::upper_bound(strays_.begin(), strays_.end(), line, [](std::size_t n, const Stray& s) { return n < s.line; });
+        insertStray(static_cast<std::size_t>(at - strays_.begin()),
+                    {Stray::Kind::OtherEdition, line, WrongEditionMessage(row, edition), {}, row, nextStrayId_++});
     }
-    std::stable_sort(strays_.begin(), strays_.end(), [](const Stray& a, const Stray& b) { return a.line < b.line; });
 }
 
 std::string EditDocument::textOf(const Stray& stray) const
@@ -135,14 +144,20 @@ std::optional<EditDocument::Suggestion> EditDocument::suggestionFor(const Stray&
     return Suggestion{*near, std::nullopt, FindKeyword(*near), 0};
 }
 
+LineWithoutField EditDocument::lineWithoutField(std::size_t index) const
+{
+    const Stray& stray = strays_.at(index);
+    LineWithoutField line{stray.line, textOf(stray), stray.why, std::nullopt};
+    if (const std::optional<Suggestion> suggestion = suggestionFor(stray))
+        line.suggestion = suggestion->name;
+    return line;
+}
+
 std::vector<LineWithoutField> EditDocument::linesWithoutField() const
 {
     std::vector<LineWithoutField> lines;
-    for (const Stray& stray : strays_) {
-        lines.push_back({stray.line, textOf(stray), stray.why, std::nullopt});
-        if (const std::optional<Suggestion> suggestion = suggestionFor(stray))
-            lines.back().suggestion = suggestion->name;
-    }
+    for (std::size_t i = 0; i < strays_.size(); ++i)
+        lines.push_back(lineWithoutField(i));
     return lines;
 }
 
@@ -151,26 +166,28 @@ void EditDocument::acceptSuggestion(std::size_t index)
     const std::optional<Suggestion> suggestion = suggestionFor(strays_.at(index));
     if (!suggestion)
         return;
-    Stray stray = std::move(strays_[index]);
-    strays_.erase(strays_.begin() + static_cast<std::ptrdiff_t>(index));
+    const UnplacedLine line = strays_[index].unplaced;
+    eraseStray(index);
     std::string key;
     if (suggestion->edition) {
-        setEdition(*suggestion->edition);
+        changeEdition(*suggestion->edition);
         key = EditionKey();
     } else if (suggestion->row) {
-        draft_.values[*suggestion->row] = stray.unplaced.value;
+        putValue(*suggestion->row, line.value);
         key = AssignmentKey(suggestion->name, "");
     } else {
-        draft_.components |= suggestion->componentBit;
+        DraftHeader changed = header();
+        changed.components |= suggestion->componentBit;
+        changeHeader(changed);
         key = AssignmentKey(HeaderWordOf(HeaderWord::Comp).name, suggestion->name);
     }
     // The line mended keeps the comments that stood before it, its exceptions among them.
-    std::vector<KeptComment>& before = draft_.comments.before[key];
-    before.insert(before.end(), stray.unplaced.comments.begin(), stray.unplaced.comments.end());
-    changed(DocumentChange::Lines);
+    const auto before = draft_.comments.before.find(key);
+    insertComments(key, before == draft_.comments.before.end() ? 0 : before->second.size(), line.comments);
+    finishEdit(DocumentChange::Lines, "Use " + suggestion->name);
 }
 
-void EditDocument::keepComments(const Stray& removed)
+void EditDocument::keepComments(const Stray& removed, std::size_t endAt)
 {
     std::vector<KeptComment> kept;
     for (const KeptComment& comment : removed.unplaced.comments) {
@@ -178,31 +195,31 @@ void EditDocument::keepComments(const Stray& removed)
         if (!comment.exception)
             kept.push_back(comment);
     }
-    if (kept.empty())
-        return;
     const auto next = draft_.placedLines.upper_bound(removed.line);
-    std::vector<KeptComment>& to = next != draft_.placedLines.end() ? draft_.comments.before[next->second] : draft_.comments.atEnd;
-    to.insert(next != draft_.placedLines.end() ? to.begin() : to.end(), kept.begin(), kept.end());
+    if (next != draft_.placedLines.end())
+        insertComments(next->second, 0, std::move(kept));
+    else
+        insertComments(std::nullopt, endAt, std::move(kept));
 }
 
 void EditDocument::removeLines(const std::vector<std::size_t>& indexes)
 {
-    std::vector<bool> removed(strays_.size(), false);
-    for (const std::size_t index : indexes) {
-        const Stray& stray = strays_.at(index);
+    std::vector<std::size_t> chosen = indexes;
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    // From the last: each removal leaves the places of those before it as they were, and takes
+    // constant time wherever the line stands. Each line's comments go in ahead of those of the
+    // lines after it, in the file's order.
+    const std::size_t endAt = draft_.comments.atEnd.size();
+    for (auto index = chosen.rbegin(); index != chosen.rend(); ++index) {
+        const Stray& stray = strays_.at(*index);
         if (stray.kind == Stray::Kind::OtherEdition)
-            draft_.values.erase(stray.row);
+            putValue(stray.row, std::nullopt);
         else
-            keepComments(stray);
-        removed[index] = true;
+            keepComments(stray, endAt);
+        eraseStray(*index);
     }
-    std::vector<Stray> kept;
-    for (std::size_t i = 0; i < strays_.size(); ++i) {
-        if (!removed[i])
-            kept.push_back(std::move(strays_[i]));
-    }
-    strays_ = std::move(kept);
-    changed(DocumentChange::Lines);
+    finishEdit(DocumentChange::Lines, chosen.size() == 1 ? std::string("Remove Line") : "Remove " + std::to_string(chosen.size()) + " Lines");
 }
 
 std::vector<std::string> EditDocument::lostWithEdition(ULONG edition) const
@@ -220,39 +237,54 @@ std::vector<std::string> EditDocument::lostWithEdition(ULONG edition) const
 
 void EditDocument::setEdition(ULONG edition)
 {
+    changeEdition(edition);
+    finishEdit(DocumentChange::Edition, "Change Product");
+}
+
+void EditDocument::changeEdition(ULONG edition)
+{
     if (draft_.edition == edition)
         return;
     const bool chosenBefore = draft_.edition.has_value();
-    draft_.edition = edition;
+    DraftHeader changed = header();
+    changed.edition = edition;
     if (!chosenBefore) {
+        changeHeader(changed);
         listOtherEditionsValues();
-        changed(DocumentChange::Edition);
         return;
     }
     const ProductEntry& product = ProductCatalog[edition];
-    draft_.components &= product.componentMask;
-    std::erase_if(draft_.values, [&](const auto& entry) { return !AppliesToEdition(KeywordCatalog[entry.first], product.keywordBit); });
+    changed.components &= product.componentMask;
+    std::vector<std::size_t> dropped;
+    for (const auto& [row, value] : draft_.values) {
+        if (!AppliesToEdition(KeywordCatalog[row], product.keywordBit))
+            dropped.push_back(row);
+    }
+    for (const std::size_t row : dropped)
+        putValue(row, std::nullopt);
     // Another edition's keyword whose value went with the change is resolved; one the new edition
     // has is a field now.
-    std::erase_if(strays_, [&](const Stray& s) { return s.kind == Stray::Kind::OtherEdition; });
-    changed(DocumentChange::Edition);
+    for (std::size_t i = strays_.size(); i-- > 0;) {
+        if (strays_[i].kind == Stray::Kind::OtherEdition)
+            eraseStray(i);
+    }
+    changeHeader(changed);
 }
 
 void EditDocument::setComponent(ULONG componentBit, bool chosen)
 {
-    const ULONG components = chosen ? draft_.components | componentBit : draft_.components & ~componentBit;
-    if (components == draft_.components)
-        return;
-    draft_.components = components;
-    changed(DocumentChange::Components);
+    DraftHeader changed = header();
+    changed.components = chosen ? changed.components | componentBit : changed.components & ~componentBit;
+    changeHeader(changed);
+    finishEdit(DocumentChange::Components, chosen ? "Choose Component" : "Leave Out Component");
 }
 
 void EditDocument::setDirectory(std::optional<std::string> directory)
 {
-    if (directory == draft_.directory)
-        return;
-    draft_.directory = std::move(directory);
-    changed(DocumentChange::Header);
+    DraftHeader changed = header();
+    changed.directory = std::move(directory);
+    changeHeader(changed);
+    finishEdit(DocumentChange::Header, "Change File Directory", true);
 }
 
 std::optional<DirectoryProblem> EditDocument::directoryProblem() const
@@ -270,18 +302,18 @@ bool EditDocument::directoryFits() const
 
 void EditDocument::setCfgUpdate(bool automatic)
 {
-    if (draft_.cfgUpdate != automatic) {
-        draft_.cfgUpdate = automatic;
-        changed(DocumentChange::Header);
-    }
+    DraftHeader changed = header();
+    changed.cfgUpdate = automatic;
+    changeHeader(changed);
+    finishEdit(DocumentChange::Header, "Change Update CONFIG.SYS");
 }
 
 void EditDocument::setSaveBackup(bool backup)
 {
-    if (draft_.saveBackup != backup) {
-        draft_.saveBackup = backup;
-        changed(DocumentChange::Header);
-    }
+    DraftHeader changed = header();
+    changed.saveBackup = backup;
+    changeHeader(changed);
+    finishEdit(DocumentChange::Header, "Change Save Backup");
 }
 
 std::vector<std::size_t> EditDocument::keywordRows() const
@@ -298,15 +330,8 @@ std::vector<std::size_t> EditDocument::keywordRows() const
 
 void EditDocument::setValue(std::size_t row, const std::string& value)
 {
-    const auto found = draft_.values.find(row);
-    const bool same = value.empty() ? found == draft_.values.end() : found != draft_.values.end() && found->second == value;
-    if (same)
-        return;
-    if (value.empty())
-        draft_.values.erase(row);
-    else
-        draft_.values[row] = value;
-    changed(DocumentChange::Value);
+    putValue(row, value.empty() ? std::nullopt : std::optional<std::string>(value));
+    finishEdit(DocumentChange::Value, std::string("Change ") + KeywordCatalog[row].name);
 }
 
 void EditDocument::changed(DocumentChange what)
@@ -315,6 +340,123 @@ void EditDocument::changed(DocumentChange what)
     problems_.reset();
     if (listener_)
         listener_(what);
+}
+
+void EditDocument::finishEdit(DocumentChange what, std::string description, bool typing)
+{
+    if (journal_.empty())
+        return;
+    DocumentEdit edit{what, std::move(description), std::move(journal_), typing};
+    journal_.clear();
+    if (recorder_)
+        recorder_(std::move(edit));
+    changed(what);
+}
+
+void EditDocument::undo(const DocumentEdit& edit)
+{
+    for (auto step = edit.steps.rbegin(); step != edit.steps.rend(); ++step)
+        apply(*step, false);
+    changed(edit.change);
+}
+
+void EditDocument::redo(const DocumentEdit& edit)
+{
+    for (const DocumentEdit::Step& step : edit.steps)
+        apply(step, true);
+    changed(edit.change);
+}
+
+DraftHeader EditDocument::header() const
+{
+    return {draft_.edition, draft_.components, draft_.directory, draft_.cfgUpdate, draft_.saveBackup};
+}
+
+void EditDocument::setHeader(const DraftHeader& header)
+{
+    draft_.edition = header.edition;
+    draft_.components = header.components;
+    draft_.directory = header.directory;
+    draft_.cfgUpdate = header.cfgUpdate;
+    draft_.saveBackup = header.saveBackup;
+}
+
+void EditDocument::changeHeader(const DraftHeader& changed)
+{
+    DraftHeader before = header();
+    if (before == changed)
+        return;
+    setHeader(changed);
+    journal_.emplace_back(std::in_place_type<DocumentEdit::HeaderStep>, DocumentEdit::HeaderStep{std::move(before), changed});
+}
+
+void EditDocument::putValue(std::size_t row, std::optional<std::string> value)
+{
+    const auto found = draft_.values.find(row);
+    std::optional<std::string> before = found == draft_.values.end() ? std::nullopt : std::optional<std::string>(found->second);
+    if (before == value)
+        return;
+    if (value)
+        draft_.values[row] = *value;
+    else
+        draft_.values.erase(row);
+    journal_.emplace_back(std::in_place_type<DocumentEdit::ValueStep>, DocumentEdit::ValueStep{row, std::move(before), std::move(value)});
+}
+
+void EditDocument::insertStray(std::size_t index, Stray line)
+{
+    strays_.insert(strays_.begin() + static_cast<std::ptrdiff_t>(index), line);
+    journal_.emplace_back(std::in_place_type<DocumentEdit::StrayStep>, DocumentEdit::StrayStep{index, std::move(line), true});
+}
+
+void EditDocument::eraseStray(std::size_t index)
+{
+    Stray line = std::move(strays_.at(index));
+    strays_.erase(strays_.begin() + static_cast<std::ptrdiff_t>(index));
+    journal_.emplace_back(std::in_place_type<DocumentEdit::StrayStep>, DocumentEdit::StrayStep{index, std::move(line), false});
+}
+
+void EditDocument::insertComments(std::optional<std::string> key, std::size_t at, std::vector<KeptComment> comments)
+{
+    if (comments.empty())
+        return;
+    std::vector<KeptComment>& list = key ? draft_.comments.before[*key] : draft_.comments.atEnd;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), comments.begin(), comments.end());
+    journal_.emplace_back(std::in_place_type<DocumentEdit::CommentsStep>, DocumentEdit::CommentsStep{std::move(key), at, std::move(comments)});
+}
+
+void EditDocument::apply(const DocumentEdit::Step& step, bool forward)
+{
+    if (const auto* header = std::get_if<DocumentEdit::HeaderStep>(&step)) {
+        setHeader(forward ? header->after : header->before);
+    } else if (const auto* value = std::get_if<DocumentEdit::ValueStep>(&step)) {
+        const std::optional<std::string>& to = forward ? value->after : value->before;
+        if (to)
+            draft_.values[value->row] = *to;
+        else
+            draft_.values.erase(value->row);
+    } else if (const auto* stray = std::get_if<DocumentEdit::StrayStep>(&step)) {
+        const auto at = strays_.begin() + static_cast<std::ptrdiff_t>(stray->index);
+        if (stray->inserted == forward)
+            strays_.insert(at, stray->line);
+        else
+            strays_.erase(at);
+    } else if (const auto* comments = std::get_if<DocumentEdit::CommentsStep>(&step)) {
+        std::vector<KeptComment>& list = comments->key ? draft_.comments.before[*comments->key] : draft_.comments.atEnd;
+        const auto at = list.begin() + static_cast<std::ptrdiff_t>(comments->at);
+        if (forward) {
+            list.insert(at, comments->comments.begin(), comments->comments.end());
+        } else {
+            list.erase(at, at + static_cast<std::ptrdiff_t>(comments->comments.size()));
+            if (comments->key && list.empty())
+                draft_.comments.before.erase(*comments->key);
+        }
+    }
+}
+
+DiskChange EditDocument::diskChange() const
+{
+    return disk_ && !path_.empty() ? CompareWithDisk(path_, *disk_) : DiskChange::None;
 }
 
 std::string EditDocument::bytes() const
@@ -363,5 +505,7 @@ std::optional<OutputFailure> EditDocument::save(const std::string& path)
         return failure;
     path_ = path;
     modified_ = false;
+    // What is there now is what the next save compares with.
+    disk_ = ReadDiskFile(path);
     return std::nullopt;
 }

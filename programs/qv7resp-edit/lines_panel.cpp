@@ -3,19 +3,11 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// A kept line may be long; the list shows its start.
-constexpr qsizetype kShownCharacters = 80;
-
-}  // namespace
 
 LinesPanel::LinesPanel(EditDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
@@ -25,9 +17,14 @@ LinesPanel::LinesPanel(EditDocument& document, QWidget* parent) : QWidget(parent
                              this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
-    lines_ = new QListWidget(this);
+    model_ = new LinesModel(document_, this);
+    lines_ = new QListView(this);
+    lines_->setModel(model_);
     lines_->setAccessibleName(tr("Lines without a field"));
-    lines_->setWordWrap(true);
+    // One text line per row, cut at the view's edge: the whole line is its tooltip. Rows of one
+    // height are laid out without measuring each.
+    lines_->setUniformItemSizes(true);
+    lines_->setTextElideMode(Qt::ElideRight);
     // A file that is no response file at all has hundreds of such lines: Ctrl+A and Delete take
     // them at once.
     lines_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -40,7 +37,7 @@ LinesPanel::LinesPanel(EditDocument& document, QWidget* parent) : QWidget(parent
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    connect(lines_, &QListWidget::itemSelectionChanged, this, [this] { showButtons(); });
+    connect(lines_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showButtons(); });
     // The Use button is enabled for one line alone.
     connect(use_, &QPushButton::clicked, this, [this] { resolveChosen([this](const auto& chosen) { document_.acceptSuggestion(chosen.front()); }); });
     const auto removeChosen = [this] { resolveChosen([this](const auto& chosen) { document_.removeLines(chosen); }); };
@@ -72,25 +69,21 @@ std::vector<std::size_t> LinesPanel::selected() const
 
 void LinesPanel::load()
 {
-    const int current = lines_->currentRow();
-    shown_ = document_.linesWithoutField();
-    const QSignalBlocker quiet(lines_);
-    lines_->clear();
-    for (const LineWithoutField& line : shown_) {
-        QString text = QString::fromStdString(document_.codePage().toUtf8(line.text));
-        for (QChar& c : text) {
-            if (c.category() == QChar::Other_Control)
-                c = QLatin1Char('?');
-        }
-        if (text.size() > kShownCharacters)
-            text = text.left(kShownCharacters) + QChar(0x2026);
-        QString item = tr("Line %1: %2 (%3)").arg(line.line).arg(text, QString::fromStdString(line.why));
-        if (line.suggestion)
-            item += tr("; suggested: %1").arg(QString::fromStdString(*line.suggestion));
-        lines_->addItem(item);
+    model_->reload();
+    if (model_->rowCount() > 0)
+        lines_->setCurrentIndex(model_->index(0));
+    showButtons();
+}
+
+void LinesPanel::follow()
+{
+    model_->follow();
+    // The row that took the place of the lines resolved is the one to go on with, chosen: Delete
+    // again takes it.
+    if (model_->rowCount() > 0 && !lines_->selectionModel()->hasSelection()) {
+        const QModelIndex current = lines_->currentIndex().isValid() ? lines_->currentIndex() : model_->index(model_->rowCount() - 1);
+        lines_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
     }
-    if (lines_->count() > 0)
-        lines_->setCurrentRow(std::min(std::max(current, 0), lines_->count() - 1));
     showButtons();
 }
 
@@ -99,7 +92,8 @@ void LinesPanel::showButtons()
     const std::vector<std::size_t> chosen = selected();
     remove_->setEnabled(!chosen.empty());
     remove_->setText(chosen.size() > 1 ? tr("&Remove %1 lines").arg(chosen.size()) : tr("&Remove line"));
-    const std::optional<std::string> suggestion = chosen.size() == 1 ? shown_.at(chosen.front()).suggestion : std::nullopt;
+    const std::optional<std::string> suggestion =
+        chosen.size() == 1 ? document_.lineWithoutField(chosen.front()).suggestion : std::nullopt;
     use_->setEnabled(suggestion.has_value());
     use_->setText(suggestion ? tr("U&se %1").arg(QString::fromStdString(*suggestion)) : tr("U&se suggestion"));
 }

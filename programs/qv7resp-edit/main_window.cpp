@@ -1,9 +1,11 @@
 #include "qv7resp_edit/main_window.h"
 
+#include "qv7resp_edit/edit_command.h"
 #include "qv7resp_edit/value_delegate.h"
 
 #include "core/base/output_failure_text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -23,8 +26,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -74,12 +80,18 @@ QString ProblemSummary(int problems, int linesWithoutField)
     return parts.join(QStringLiteral(", "));
 }
 
+// How many problems the pane lists: every problem a response file has, and a file that is none
+// does not fill the window's memory with rows.
+constexpr int kProblemsListed = 1000;
+
 }  // namespace
 
 MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditDocument>(std::move(document)))
 {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
+    diskBar_ = new DiskChangeBar(central);
+    layout->addWidget(diskBar_);
     choice_ = new ChoicePanel(*document_, central);
     layout->addWidget(choice_);
 
@@ -142,16 +154,50 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     summary_ = new QLabel(this);
     statusBar()->addWidget(summary_);
 
+    undoStack_ = new QUndoStack(this);
+    connect(undoStack_, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        document_->setModified(!clean);
+        showModified();
+    });
+    // Changes reach the disk's file only by a save: what another program does to it is noticed,
+    // shown in the bar and asked about before a save writes over it.
+    watcher_ = new QFileSystemWatcher(this);
+    diskCheck_ = new QTimer(this);
+    diskCheck_->setSingleShot(true);
+    diskCheck_->setInterval(100);  // one look for the several notices a save by another program makes
+    connect(diskCheck_, &QTimer::timeout, this, [this] { checkDisk(); });
+    connect(watcher_, &QFileSystemWatcher::fileChanged, diskCheck_, qOverload<>(&QTimer::start));
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, diskCheck_, qOverload<>(&QTimer::start));
+    connect(diskBar_->reloadButton(), &QPushButton::clicked, this, [this] { revert(); });
+    connect(diskBar_->keepButton(), &QPushButton::clicked, this, [this] {
+        keptOver_ = KeptOver{document_->diskChange(), ReadDiskFile(document_->path())};
+        diskBar_->hide();
+        table_->setFocus();
+    });
+
     buildMenus();
     setAcceptDrops(true);
     // The keyboard starts where the work is: the first keyword's value.
     table_->setCurrentIndex(filter_->index(0, KeywordModel::Value));
     table_->setFocus();
     document_->setChangeListener([this](DocumentChange what) { documentChanged(what); });
+    document_->setEditRecorder([this](DocumentEdit edit) { undoStack_->push(new EditCommand(*document_, std::move(edit))); });
     showState();
-    resize(860, 760);
+    watchFile();
+    fitScreen();
+}
+
+void MainWindow::fitScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    // Room for the window's frame, which the window system adds around this size.
+    const QSize room(available.width() - 40, available.height() - 60);
+    // The component list shows whole rows: all of them where the screen is tall enough.
+    choice_->fitComponents(room.height() >= 900 ? 10 : 3);
+    resize(std::min(860, room.width()), std::min(760, room.height()));
     // The keywords keep most of the height; the panes below are a few lines each.
-    resizeDocks({linesDock_, dock}, {fontMetrics().height() * 9, fontMetrics().height() * 9}, Qt::Vertical);
+    const int pane = fontMetrics().height() * (room.height() >= 700 ? 9 : 5);
+    resizeDocks({linesDock_, findChild<QDockWidget*>(QStringLiteral("problems"))}, {pane, pane}, Qt::Vertical);
 }
 
 // Every view follows the document through this one notification.
@@ -160,18 +206,19 @@ void MainWindow::documentChanged(DocumentChange what)
     switch (what) {
     case DocumentChange::Value:
         model_->showValues();
-        lines_->load();  // a keyword filled in is no longer a suggestion
+        lines_->follow();  // a keyword filled in is no longer a suggestion
         break;
     case DocumentChange::Components:
-        lines_->load();
-        break;
     case DocumentChange::Header:
+        // As it stands already after the user's own change; not after an undo.
+        choice_->load();
+        lines_->follow();
         break;
     case DocumentChange::Edition:
     case DocumentChange::Lines:
         model_->refresh();
         choice_->load();
-        lines_->load();
+        lines_->follow();
         // The pane hides with its last line; the keyboard goes back to the keywords.
         if (what == DocumentChange::Lines && document_->countLinesWithoutField() == 0)
             table_->setFocus();
@@ -194,8 +241,17 @@ void MainWindow::buildMenus()
     file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { save(); });
     // Not every platform's theme binds Save As; the help promises Ctrl+Shift+S.
     file->addAction(tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { saveAs(); });
+    revert_ = file->addAction(tr("Re&vert to Saved"), this, [this] { revert(); });
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* undo = undoStack_->createUndoAction(this, tr("&Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    edit->addAction(undo);
+    QAction* redo = undoStack_->createRedoAction(this, tr("&Redo"));
+    // Both keys that desktop editors take for Redo.
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(redo);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&Using qv7resp-edit"), QKeySequence::HelpContents, this, [this] { showHelp(); });
     help->addAction(tr("&About qv7resp-edit"), this, [this] {
@@ -211,10 +267,15 @@ void MainWindow::load(EditDocument document)
 {
     *document_ = std::move(document);
     document_->setChangeListener([this](DocumentChange what) { documentChanged(what); });
+    document_->setEditRecorder([this](DocumentEdit edit) { undoStack_->push(new EditCommand(*document_, std::move(edit))); });
+    undoStack_->clear();
+    keptOver_.reset();
+    diskBar_->hide();
     choice_->load();
     model_->refresh();
     lines_->load();
     showState();
+    watchFile();
 }
 
 void MainWindow::newFile()
@@ -243,15 +304,26 @@ void MainWindow::showState()
 {
     const QString name = document_->path().empty() ? tr("New file") : QFileInfo(ShownPath(document_->path())).fileName();
     setWindowTitle(name + QStringLiteral("[*] - qv7resp-edit"));
-    setWindowModified(document_->modified());
+    showModified();
     const std::size_t strays = document_->countLinesWithoutField();
     linesDock_->setVisible(strays > 0);
     problems_->clear();
-    for (const Diagnostic& d : document_->problems()) {
+    const std::vector<Diagnostic>& problems = document_->problems();
+    for (const Diagnostic& d : problems) {
+        if (problems_->count() == kProblemsListed) {
+            new QListWidgetItem(tr("... and %1 more").arg(problems.size() - kProblemsListed), problems_);
+            break;
+        }
         auto* item = new QListWidgetItem(QString::fromStdString(d.message), problems_);
         item->setData(Qt::UserRole, QString::fromStdString(document_->codePage().toUtf8(d.keyword)));
     }
-    summary_->setText(ProblemSummary(problems_->count(), static_cast<int>(strays)));
+    summary_->setText(ProblemSummary(static_cast<int>(problems.size()), static_cast<int>(strays)));
+}
+
+void MainWindow::showModified()
+{
+    setWindowModified(document_->modified());
+    revert_->setEnabled(!document_->path().empty() && document_->modified());
 }
 
 void MainWindow::goToProblem(const QString& keyword)
@@ -328,6 +400,11 @@ bool MainWindow::saveTo(const std::string& path)
         choice_->directory()->setFocus();
         return false;
     }
+    if (path == document_->path()) {
+        bool savedElsewhere = false;
+        if (!askToWriteOverDisk(savedElsewhere))
+            return savedElsewhere;
+    }
     if (document_->hasErrors()) {
         QStringList errors;
         for (const Diagnostic& d : document_->problems()) {
@@ -349,8 +426,104 @@ bool MainWindow::saveTo(const std::string& path)
                               tr("%1 was not saved: %2").arg(ShownPath(path), QString::fromLocal8Bit(DescribeOutputFailure(*failure))));
         return false;
     }
+    undoStack_->setClean();
+    keptOver_.reset();
+    diskBar_->hide();
     showState();
+    watchFile();
     return true;
+}
+
+QString MainWindow::diskChangeText(DiskChange change) const
+{
+    const QString name = QFileInfo(ShownPath(document_->path())).fileName();
+    switch (change) {
+    case DiskChange::None:
+        break;
+    case DiskChange::Changed:
+        return tr("%1 was changed on disk by another program since it was opened or saved here.").arg(name);
+    case DiskChange::Deleted:
+        return tr("%1 was deleted from disk since it was opened or saved here.").arg(name);
+    case DiskChange::ReplacedByLink:
+        return tr("%1 was replaced on disk by a link to %2.").arg(name, ShownPath(LinkTarget(document_->path())));
+    case DiskChange::NotAFile:
+        return tr("%1 on disk is no longer a file but another kind of entry.").arg(name);
+    }
+    return QString();
+}
+
+bool MainWindow::askToWriteOverDisk(bool& savedElsewhere)
+{
+    const DiskChange change = document_->diskChange();
+    if (change == DiskChange::None)
+        return true;
+    QString consequence = tr("Overwrite puts the version in this window in its place.");
+    if (change == DiskChange::ReplacedByLink)
+        consequence = tr("Overwrite writes the version in this window to %1, where the link leads.")
+                          .arg(ShownPath(LinkTarget(document_->path())));
+    QMessageBox box(QMessageBox::Warning, tr("Save"), diskChangeText(change), QMessageBox::NoButton, this);
+    box.setInformativeText(consequence);
+    QPushButton* overwrite = box.addButton(tr("&Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* elsewhere = box.addButton(tr("Save &As..."), QMessageBox::ActionRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == elsewhere)
+        savedElsewhere = saveAs();
+    return box.clickedButton() == overwrite;
+}
+
+void MainWindow::checkDisk()
+{
+    watchFile();
+    const DiskChange change = document_->diskChange();
+    if (change == DiskChange::None) {
+        keptOver_.reset();
+        diskBar_->hide();
+        return;
+    }
+    if (keptOver_ && *keptOver_ == KeptOver{change, ReadDiskFile(document_->path())})
+        return;
+    keptOver_.reset();
+    diskBar_->showChange(diskChangeText(change), change == DiskChange::Changed || change == DiskChange::ReplacedByLink);
+}
+
+void MainWindow::watchFile()
+{
+    if (!watcher_->files().isEmpty())
+        watcher_->removePaths(watcher_->files());
+    if (!watcher_->directories().isEmpty())
+        watcher_->removePaths(watcher_->directories());
+    if (document_->path().empty())
+        return;
+    const QString path = ShownPath(document_->path());
+    watcher_->addPath(QFileInfo(path).absolutePath());
+    if (QFileInfo::exists(path))
+        watcher_->addPath(path);
+}
+
+bool MainWindow::revert()
+{
+    enterOpenValue();
+    if (document_->path().empty())
+        return false;
+    if (document_->modified()) {
+        const QString name = QFileInfo(ShownPath(document_->path())).fileName();
+        const QMessageBox::StandardButton answer =
+            QMessageBox::question(this, tr("Revert to Saved"), tr("Discard the changes to %1 and load it again from disk?").arg(name),
+                                  QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (answer != QMessageBox::Discard)
+            return false;
+    }
+    return openFile(document_->path());
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    // Back in the window after another program had the file: look again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        diskCheck_->start();
+    QMainWindow::changeEvent(event);
 }
 
 bool MainWindow::askToSaveChanges(const QString& action)
@@ -401,6 +574,9 @@ void MainWindow::showHelp()
            "checked as you enter it; its state, and every problem of the file, show at once.</p>"
            "<p>Lines of an opened file that have no field are listed under <b>Lines without a field</b>: use the "
            "suggested keyword or remove each before saving (Delete removes the lines chosen, Ctrl+A chooses them all).</p>"
+           "<p>Every change can be undone (Ctrl+Z) and made again (Ctrl+Shift+Z or Ctrl+Y); File, Revert to Saved loads the "
+           "file again. When another program changes the file while it is open here, a bar says so, and a save asks "
+           "before it writes over that change.</p>"
            "<p>Ctrl+N new, Ctrl+O open, Ctrl+S save, Ctrl+Shift+S save as, Ctrl+Q quit. "
            "See also: man qv7resp-edit, qv7resp-check, qv7resp-make.</p>"));
 }

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QListView>
 #include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
@@ -194,13 +195,20 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The rows of the list of lines without a field, as text.
+struct ListedLines {
+    QListView* view;
+    int count() const { return view->model()->rowCount(); }
+    std::string text(int row) const { return view->model()->index(row, 0).data().toString().toStdString(); }
+};
+
 // Resolves the line without a field that holds `text`: with its suggestion, or by removing it.
 void ResolveLine(MainWindow& window, const std::string& text, bool useSuggestion)
 {
-    QListWidget* lines = window.lines()->lines();
-    for (int i = 0; i < lines->count(); ++i) {
-        if (lines->item(i)->text().toStdString().find(text) != std::string::npos) {
-            lines->setCurrentRow(i);
+    const ListedLines lines{window.lines()->lines()};
+    for (int i = 0; i < lines.count(); ++i) {
+        if (lines.text(i).find(text) != std::string::npos) {
+            lines.view->setCurrentIndex(lines.view->model()->index(i, 0));
             QPushButton* button = useSuggestion ? window.lines()->useButton() : window.lines()->removeButton();
             ASSERT_TRUE(button->isEnabled()) << text;
             QTest::mouseClick(button, Qt::LeftButton);
@@ -532,16 +540,16 @@ TEST(Editor, RemovesTheLinesChosenAtOnce)
     std::ofstream(path, std::ios::binary) << junk;
     std::unique_ptr<MainWindow> window = OpenWindow(path);
     ASSERT_TRUE(window);
-    QListWidget* lines = window->lines()->lines();
-    ASSERT_EQ(lines->count(), 1000);
-    lines->setFocus();
+    const ListedLines lines{window->lines()->lines()};
+    ASSERT_EQ(lines.count(), 1000);
+    lines.view->setFocus();
 
-    QTest::keyClick(lines, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(lines.view, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(window->lines()->removeButton()->text().toStdString(), "&Remove 1000 lines");
     EXPECT_FALSE(window->lines()->useButton()->isEnabled());
-    QTest::keyClick(lines, Qt::Key_Delete);
+    QTest::keyClick(lines.view, Qt::Key_Delete);
 
-    EXPECT_EQ(lines->count(), 0);
+    EXPECT_EQ(lines.count(), 0);
     EXPECT_EQ(window->summary()->text().toStdString(), "No problems");
     EXPECT_TRUE(window->table()->hasFocus()) << "the keyboard is left where no control is shown";
     ASSERT_TRUE(window->save());
@@ -682,11 +690,11 @@ TEST(Editor, ChangesNothingTheUserDidNotAskFor)
     {
         std::unique_ptr<MainWindow> window = open(Replaced(harbor, "DIAGLEVEL          = 3\r\n", "DIAGLEVL = 1\r\n"));
         ASSERT_TRUE(window);
-        QListWidget* lines = window->lines()->lines();
-        ASSERT_EQ(lines->count(), 1);
-        EXPECT_NE(lines->item(0)->text().toStdString().find("suggested: DIAGLEVEL"), std::string::npos);
+        const ListedLines lines{window->lines()->lines()};
+        ASSERT_EQ(lines.count(), 1);
+        EXPECT_NE(lines.text(0).find("suggested: DIAGLEVEL"), std::string::npos);
         TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("2"));
-        EXPECT_EQ(lines->item(0)->text().toStdString().find("suggested"), std::string::npos) << lines->item(0)->text().toStdString();
+        EXPECT_EQ(lines.text(0).find("suggested"), std::string::npos) << lines.text(0);
         EXPECT_FALSE(window->lines()->useButton()->isEnabled());
     }
     // Another edition's password, and a password on a line that is no assignment, are listed hidden;
@@ -696,11 +704,11 @@ TEST(Editor, ChangesNothingTheUserDidNotAskFor)
         ASSERT_EQ(relaySolo.exitStatus, 0) << relaySolo.standardError;
         std::unique_ptr<MainWindow> window = open(relaySolo.standardOutput + "ZARO_PASSWORD = Hunter2Secret\r\nZARO_PASSWORD Hunter2Secret\r\n");
         ASSERT_TRUE(window);
-        QListWidget* lines = window->lines()->lines();
-        ASSERT_EQ(lines->count(), 2);
-        for (int i = 0; i < lines->count(); ++i) {
-            EXPECT_EQ(lines->item(i)->text().toStdString().find("Hunter2Secret"), std::string::npos) << lines->item(i)->text().toStdString();
-            EXPECT_NE(lines->item(i)->text().toStdString().find("********"), std::string::npos) << lines->item(i)->text().toStdString();
+        const ListedLines lines{window->lines()->lines()};
+        ASSERT_EQ(lines.count(), 2);
+        for (int i = 0; i < lines.count(); ++i) {
+            EXPECT_EQ(lines.text(i).find("Hunter2Secret"), std::string::npos) << lines.text(i);
+            EXPECT_NE(lines.text(i).find("********"), std::string::npos) << lines.text(i);
         }
     }
     {

@@ -18,8 +18,11 @@ public:
     // Changes `document` as the user asks; the document tells whoever shows it.
     ChoicePanel(EditDocument& document, QWidget* parent);
 
-    // Shows the document's choice again, as after opening another file.
+    // Shows the document's choice again, as after opening another file or an undo; what shows it
+    // already (the text being typed, the component being ticked) is left as it is.
     void load();
+    // Makes the component list `rows` whole rows high.
+    void fitComponents(int rows);
 
     QComboBox* edition() const { return edition_; }
     QListWidget* components() const { return components_; }
@@ -41,4 +44,5 @@ private:
     QCheckBox* cfgUpdate_ = nullptr;
     QCheckBox* saveBackup_ = nullptr;
     bool loading_ = false;
+    ULONG offered_ = ~0u;  // the components listed: those of this edition
 };

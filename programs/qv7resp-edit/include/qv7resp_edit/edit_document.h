@@ -1,6 +1,10 @@
 // A response file open in the editor: its choice and values, where it lives, and whether it has
-// changed since it was opened or saved. It knows nothing of windows.
+// changed since it was opened or saved. It knows nothing of windows. Each change the user makes is
+// told, as the steps that undo it, to whoever keeps the history.
 #pragma once
+
+#include "qv7resp_edit/disk_file.h"
+#include "qv7resp_edit/document_edit.h"
 
 #include "core/base/code_page_text.h"
 #include "core/base/output_file.h"
@@ -27,15 +31,6 @@ struct LineWithoutField {
                                             // meant to name, while that is still free
 };
 
-// What a change of the document touched, for the views that show it.
-enum class DocumentChange {
-    Value,       // a keyword's value
-    Components,  // the components chosen
-    Header,      // the install directory or an option
-    Edition,     // the edition, and with it the keywords
-    Lines,       // a line without a field resolved, and what it went to
-};
-
 class EditDocument {
 public:
     // The edition a new file starts with: the one the dialog shows first.
@@ -44,24 +39,40 @@ public:
     // A new file, for the edition named `edition` (short or long name, in the code page).
     EditDocument(ULONG codePage, const std::string& edition);
 
-    // The file at `path` read through the draft reader, problems and all; or why it cannot be
-    // read.
+    // The file at `path` read through the draft reader, problems and all, however many; or why it
+    // cannot be read.
     static std::variant<EditDocument, std::string> Open(const std::string& path, ULONG codePage);
 
     // Hears every change, once, after it is made: the one notification the views follow.
     using ChangeListener = std::function<void(DocumentChange)>;
     void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
+    // Hears each change the user makes, once, after it is made and before the views hear it, as
+    // the edit that undoes it. Undone and made again, it is not heard again.
+    using EditRecorder = std::function<void(DocumentEdit)>;
+    void setEditRecorder(EditRecorder recorder) { recorder_ = std::move(recorder); }
+    // Takes back `edit`, which must be the last change left standing; or makes it again, from the
+    // state it found.
+    void undo(const DocumentEdit& edit);
+    void redo(const DocumentEdit& edit);
 
     const Draft& draft() const { return draft_; }
     const CodePageText& codePage() const { return *codePage_; }
     const std::string& path() const { return path_; }
     bool modified() const { return modified_; }
+    // As the history says: back at the state last saved, or not.
+    void setModified(bool modified) { modified_ = modified; }
+
+    // What became of the file on disk since it was opened or last saved here; None for a new file.
+    DiskChange diskChange() const;
 
     // The lines without a field, in the file's order, with what each suggests for the edition and
     // values as they are now. While any is left, the file is not saved: nothing is dropped without
     // the user's word.
     std::vector<LineWithoutField> linesWithoutField() const;
     std::size_t countLinesWithoutField() const { return strays_.size(); }
+    // Line `index` of them alone, and a number that stays that line's while it is listed.
+    LineWithoutField lineWithoutField(std::size_t index) const;
+    std::size_t lineId(std::size_t index) const { return strays_.at(index).id; }
     // Resolves line `index` of linesWithoutField(): its value goes to the suggested field (only
     // while it has one); or drops the lines `indexes` of it.
     void acceptSuggestion(std::size_t index);
@@ -108,15 +119,7 @@ public:
     std::optional<OutputFailure> save(const std::string& path);
 
 private:
-    // A line without a field and what resolving it does.
-    struct Stray {
-        enum class Kind { Unplaced, OtherEdition };
-        Kind kind = Kind::Unplaced;
-        std::size_t line = 0;  // in the file as opened
-        std::string why;
-        UnplacedLine unplaced;  // Unplaced: the line as the reader gave it, comments and all
-        std::size_t row = 0;    // OtherEdition: the keyword row whose value it holds
-    };
+    using Stray = StrayLine;
     // The field a stray line was likely meant for.
     struct Suggestion {
         std::string name;
@@ -125,24 +128,37 @@ private:
         ULONG componentBit = 0;          // a component
     };
 
-    // How many problems a file may have and still be shown: far more than a file meant as a
-    // response file has, few enough that what is kept of them stays small.
-    static constexpr std::size_t kProblemLimit = 10000;
-
     explicit EditDocument(ULONG codePage);
     void changed(DocumentChange what);
+    // Ends a change the user made: its steps become one edit for the history, and the views hear
+    // of it. Nothing happens for a change that changed nothing.
+    void finishEdit(DocumentChange what, std::string description, bool typing = false);
+    // The steps each change is made of, each kept for the history as it is made.
+    DraftHeader header() const;
+    void setHeader(const DraftHeader& header);
+    void changeHeader(const DraftHeader& header);
+    void putValue(std::size_t row, std::optional<std::string> value);
+    void insertStray(std::size_t index, Stray line);
+    void eraseStray(std::size_t index);
+    void insertComments(std::optional<std::string> key, std::size_t at, std::vector<KeptComment> comments);
+    void apply(const DocumentEdit::Step& step, bool forward);
+    void changeEdition(ULONG edition);
     void listOtherEditionsValues();
     std::string textOf(const Stray& stray) const;
     std::optional<Suggestion> suggestionFor(const Stray& stray) const;
     // Where the comments before a line removed go: before the next line of the file that has a
-    // place, else at the end.
-    void keepComments(const Stray& removed);
+    // place, else at the end, at `endAt` of its comments.
+    void keepComments(const Stray& removed, std::size_t endAt);
 
     std::unique_ptr<CodePageText> codePage_;
     Draft draft_;
     std::string path_;
     bool modified_ = false;
     std::vector<Stray> strays_;
+    std::size_t nextStrayId_ = 1;
+    std::vector<DocumentEdit::Step> journal_;  // the steps of the change being made
+    std::optional<DiskFile> disk_;             // the file as opened or last saved
     mutable std::optional<std::vector<Diagnostic>> problems_;
     ChangeListener listener_;
+    EditRecorder recorder_;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qv7resp_edit/edit_document.h"
+#include "qv7resp_edit/lines_model.h"
 
 #include <QWidget>
 
@@ -11,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-class QListWidget;
+class QListView;
 class QPushButton;
 
 class LinesPanel : public QWidget {
@@ -19,10 +20,12 @@ public:
     // Resolves the lines of `document` as the user asks; the document tells whoever shows it.
     LinesPanel(EditDocument& document, QWidget* parent);
 
-    // Lists the document's lines again.
+    // Lists the document's lines again, as after another file is opened.
     void load();
+    // Follows a change of the document's lines.
+    void follow();
 
-    QListWidget* lines() const { return lines_; }
+    QListView* lines() const { return lines_; }
     QPushButton* useButton() const { return use_; }
     QPushButton* removeButton() const { return remove_; }
 
@@ -34,8 +37,8 @@ private:
     void showButtons();
 
     EditDocument& document_;
-    std::vector<LineWithoutField> shown_;  // as listed, suggestions and all
-    QListWidget* lines_ = nullptr;
+    LinesModel* model_ = nullptr;
+    QListView* lines_ = nullptr;
     QPushButton* use_ = nullptr;
     QPushButton* remove_ = nullptr;
 };

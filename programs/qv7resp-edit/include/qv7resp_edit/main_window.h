@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qv7resp_edit/choice_panel.h"
+#include "qv7resp_edit/disk_change_bar.h"
 #include "qv7resp_edit/edit_document.h"
 #include "qv7resp_edit/keyword_filter.h"
 #include "qv7resp_edit/keyword_model.h"
@@ -12,10 +13,15 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+class QAction;
 class QCheckBox;
 class QDockWidget;
+class QFileSystemWatcher;
+class QTimer;
+class QUndoStack;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -36,6 +42,15 @@ public:
     QListWidget* problems() const { return problems_; }
     // The status bar's count of problems and of lines without a field.
     QLabel* summary() const { return summary_; }
+    // Every change the user made since the file was opened, to be undone and made again.
+    QUndoStack* undoStack() const { return undoStack_; }
+    // Shown while the file on disk is not the one opened or last saved here.
+    DiskChangeBar* diskBar() const { return diskBar_; }
+    // Looks at the file on disk now, as the window does when the system says it changed and when
+    // the window is active again; shows the bar when it is no longer the one opened or saved.
+    void checkDisk();
+    // Loads the file again from disk, once the user agrees to lose the changes not saved.
+    bool revert();
 
     // Asks to save unsaved changes first; then starts a new file, or opens `path` (the file's
     // name as the system has it, bytes that need not be valid text).
@@ -53,6 +68,7 @@ public:
 protected:
     // Closing with unsaved changes asks first: Save, Discard or Cancel.
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -67,6 +83,16 @@ private:
     void load(EditDocument document);
     void documentChanged(DocumentChange what);
     void showState();
+    void showModified();
+    // Sizes the window, the component list and the panes to the screen it opens on.
+    void fitScreen();
+    // Watches the document's file and its folder (a file replaced by renaming is another file).
+    void watchFile();
+    // Asks before a save over a file that changed on disk: true to write over it; Save As when the
+    // user chose it (and `savedElsewhere` says how it went).
+    bool askToWriteOverDisk(bool& savedElsewhere);
+    // What became of the file on disk, in words.
+    QString diskChangeText(DiskChange change) const;
     void goToProblem(const QString& keyword);
     void showHelp();
 
@@ -81,4 +107,17 @@ private:
     QDockWidget* linesDock_ = nullptr;
     QListWidget* problems_ = nullptr;
     QLabel* summary_ = nullptr;
+    QUndoStack* undoStack_ = nullptr;
+    QAction* revert_ = nullptr;
+    DiskChangeBar* diskBar_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* diskCheck_ = nullptr;
+    // What the file on disk was when the user chose to keep their version over it: the bar stays
+    // hidden until it changes again.
+    struct KeptOver {
+        DiskChange change;
+        std::optional<DiskFile> file;
+        bool operator==(const KeptOver&) const = default;
+    };
+    std::optional<KeptOver> keptOver_;
 };
