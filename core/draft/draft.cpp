@@ -156,7 +156,7 @@ bool DraftReader::take(const ResponseLine& line)
     case LineKind::Comment:
     case LineKind::ExceptionComment:
         if (!IsWrittenAgain(line))
-            comments_.push_back({std::string(line.text), line.kind == LineKind::ExceptionComment});
+            comments_.push_back({std::string(line.text), line.kind == LineKind::ExceptionComment, line.number});
         break;
     case LineKind::Malformed:
         unplace(line, problems, line.fault.message);

@@ -187,7 +187,7 @@ void EditDocument::acceptSuggestion(std::size_t index)
     finishEdit(DocumentChange::Lines, "Use " + suggestion->name);
 }
 
-void EditDocument::keepComments(const Stray& removed, std::size_t endAt)
+void EditDocument::keepComments(const Stray& removed)
 {
     std::vector<KeptComment> kept;
     for (const KeptComment& comment : removed.unplaced.comments) {
@@ -195,11 +195,21 @@ void EditDocument::keepComments(const Stray& removed, std::size_t endAt)
         if (!comment.exception)
             kept.push_back(comment);
     }
+    if (kept.empty())
+        return;
     const auto next = draft_.placedLines.upper_bound(removed.line);
+    std::optional<std::string> key;
     if (next != draft_.placedLines.end())
-        insertComments(next->second, 0, std::move(kept));
-    else
-        insertComments(std::nullopt, endAt, std::move(kept));
+        key = next->second;
+    // Among the comments already there, where the file had them: those of lines removed earlier,
+    // and the next line's own.
+    const auto found = key ? draft_.comments.before.find(*key) : draft_.comments.before.end();
+    const std::vector<KeptComment>* there = key ? (found == draft_.comments.before.end() ? nullptr : &found->second) : &draft_.comments.atEnd;
+    std::size_t at = 0;
+    if (there != nullptr)
+        at = static_cast<std::size_t>(
+            std::find_if(there->begin(), there->end(), [&](const KeptComment& c) { return c.line > kept.front().line; }) - there->begin());
+    insertComments(std::move(key), at, std::move(kept));
 }
 
 void EditDocument::removeLines(const std::vector<std::size_t>& indexes)
@@ -208,15 +218,13 @@ void EditDocument::removeLines(const std::vector<std::size_t>& indexes)
     std::sort(chosen.begin(), chosen.end());
     chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
     // From the last: each removal leaves the places of those before it as they were, and takes
-    // constant time wherever the line stands. Each line's comments go in ahead of those of the
-    // lines after it, in the file's order.
-    const std::size_t endAt = draft_.comments.atEnd.size();
+    // constant time wherever the line stands.
     for (auto index = chosen.rbegin(); index != chosen.rend(); ++index) {
         const Stray& stray = strays_.at(*index);
         if (stray.kind == Stray::Kind::OtherEdition)
             putValue(stray.row, std::nullopt);
         else
-            keepComments(stray, endAt);
+            keepComments(stray);
         eraseStray(*index);
     }
     finishEdit(DocumentChange::Lines, chosen.size() == 1 ? std::string("Remove Line") : "Remove " + std::to_string(chosen.size()) + " Lines");

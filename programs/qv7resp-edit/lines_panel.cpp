@@ -37,7 +37,11 @@ LinesPanel::LinesPanel(EditDocument& document, QWidget* parent) : QWidget(parent
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    connect(lines_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showButtons(); });
+    // Not while the list follows a change: its rows and the document's lines differ until it is done.
+    connect(lines_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!following_)
+            showButtons();
+    });
     // The Use button is enabled for one line alone.
     connect(use_, &QPushButton::clicked, this, [this] { resolveChosen([this](const auto& chosen) { document_.acceptSuggestion(chosen.front()); }); });
     const auto removeChosen = [this] { resolveChosen([this](const auto& chosen) { document_.removeLines(chosen); }); };
@@ -77,7 +81,9 @@ void LinesPanel::load()
 
 void LinesPanel::follow()
 {
+    following_ = true;
     model_->follow();
+    following_ = false;
     // The row that took the place of the lines resolved is the one to go on with, chosen: Delete
     // again takes it.
     if (model_->rowCount() > 0 && !lines_->selectionModel()->hasSelection()) {

@@ -147,8 +147,8 @@ private:
     std::string textOf(const Stray& stray) const;
     std::optional<Suggestion> suggestionFor(const Stray& stray) const;
     // Where the comments before a line removed go: before the next line of the file that has a
-    // place, else at the end, at `endAt` of its comments.
-    void keepComments(const Stray& removed, std::size_t endAt);
+    // place, else at the end; among the comments there, in the file's order.
+    void keepComments(const Stray& removed);
 
     std::unique_ptr<CodePageText> codePage_;
     Draft draft_;

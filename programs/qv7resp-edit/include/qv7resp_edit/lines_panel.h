@@ -41,4 +41,5 @@ private:
     QListView* lines_ = nullptr;
     QPushButton* use_ = nullptr;
     QPushButton* remove_ = nullptr;
+    bool following_ = false;
 };

@@ -16,6 +16,7 @@
 struct KeptComment {
     std::string text;        // the line without its line end, bytes of the code page
     bool exception = false;  // an exception comment, which applies to the assignment after it
+    std::size_t line = 0;    // in the file it was read from, from 1; 0 when it was not read
 };
 
 // The comment lines a file carries: before an assignment, by its AssignmentKey, and after the

@@ -1,0 +1,226 @@
+// Every change a user can make in the editor is undone and made again through the Edit menu's
+// keys, back to the very bytes it had; the unsaved mark follows; Revert to Saved loads the file
+// again once the user agrees.
+#include "editor_driver.h"
+
+#include "modal_answers.h"
+#include "temporary_directory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+// What the user sees of the document: the bytes it would save and the lines still to resolve.
+struct Seen {
+    std::string bytes;
+    std::vector<LineWithoutField> lines;
+    std::string directoryShown;
+    int componentsTicked = 0;
+    bool operator==(const Seen& other) const
+    {
+        return bytes == other.bytes && lines.size() == other.lines.size() && directoryShown == other.directoryShown &&
+               componentsTicked == other.componentsTicked;
+    }
+};
+
+Seen SeenIn(const MainWindow& window)
+{
+    Seen seen{window.document().bytes(), window.document().linesWithoutField(), window.choice()->directory()->text().toStdString()};
+    for (int i = 0; i < window.choice()->components()->count(); ++i)
+        seen.componentsTicked += window.choice()->components()->item(i)->checkState() == Qt::Checked ? 1 : 0;
+    EXPECT_EQ(window.lines()->lines()->model()->rowCount(), static_cast<int>(seen.lines.size())) << "the pane lists what the document has";
+    return seen;
+}
+
+// Presses `key` with Ctrl (and Shift) where the keyboard is, in the keyword table.
+void Press(MainWindow& window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    // A message box answered may leave the window inactive, and its shortcuts asleep.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.table()->setFocus();
+    QTest::keyClick(window.table(), key, modifiers);
+}
+
+TEST(EditorHistory, EveryKindOfChangeIsUndoneAndMadeAgain)
+{
+    const std::string harbor = ReadFile(kExamples + "harbor.rsp");
+    struct Case {
+        const char* change;
+        std::string file;
+        std::vector<std::string> answers;
+        std::function<void(MainWindow&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a value", harbor, {}, [](MainWindow& w) { TypeValue(*w.table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1")); }},
+        {"a value emptied", harbor, {}, [](MainWindow& w) { TypeValue(*w.table(), QStringLiteral("SVCENAME"), QString()); }},
+        {"the product, with what it dropped", harbor, {"Change and drop them"},
+         [](MainWindow& w) {
+             w.choice()->edition()->setFocus();
+             QTest::keyClick(w.choice()->edition(), Qt::Key_Down);
+         }},
+        {"a component", harbor, {},
+         [](MainWindow& w) {
+             QListWidget* components = w.choice()->components();
+             components->setFocus();
+             components->setCurrentRow(components->count() - 1);
+             QTest::keyClick(components, Qt::Key_Space);
+         }},
+        {"the directory, typed key by key", harbor, {}, [](MainWindow& w) { TypeDirectory(w, QStringLiteral("D:\\NEWDIR")); }},
+        {"an option", harbor, {}, [](MainWindow& w) { QTest::mouseClick(w.choice()->saveBackup(), Qt::LeftButton, {}, QPoint(8, 8)); }},
+        {"a suggestion used", Replaced(harbor, "DIAGLEVEL          = 3\r\n", "* why\r\nDIAGLEVL = 1\r\n"), {},
+         [](MainWindow& w) { ResolveLine(w, "DIAGLEVL", true); }},
+        {"a line removed, its comment kept", Replaced(harbor, "DIAGLEVEL          = 3\r\n", "* kept\r\nJUNK\r\nDIAGLEVEL = 3\r\n"), {},
+         [](MainWindow& w) { ResolveLine(w, "JUNK", false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TemporaryDirectory directory;
+        const std::string path = directory.file("file.rsp");
+        std::ofstream(path, std::ios::binary) << c.file;
+        std::unique_ptr<MainWindow> window = OpenWindow(path);
+        ASSERT_TRUE(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        const Seen before = SeenIn(*window);
+
+        {
+            MessageBoxAnswerer boxes(c.answers);
+            c.make(*window);
+            EXPECT_EQ(boxes.shown().size(), c.answers.size());
+        }
+        const Seen after = SeenIn(*window);
+        ASSERT_FALSE(after == before) << "the change was never made";
+        EXPECT_TRUE(window->isWindowModified());
+        EXPECT_EQ(window->undoStack()->count(), 1) << "one change, one step back";
+
+        Press(*window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(SeenIn(*window) == before) << "BEFORE\n" << before.bytes << "NOW\n" << window->document().bytes();
+        EXPECT_FALSE(window->isWindowModified()) << "back where it was saved";
+        Press(*window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(SeenIn(*window) == after) << window->document().bytes();
+        EXPECT_TRUE(window->isWindowModified());
+        Press(*window, Qt::Key_Z, Qt::ControlModifier);
+        Press(*window, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(SeenIn(*window) == after) << window->document().bytes();
+
+        // What is saved after the history went back and forth is what the change alone gives.
+        ASSERT_TRUE(window->save());
+        EXPECT_EQ(ReadFile(path), after.bytes);
+    }
+}
+
+// A run of changes is taken back one by one, in the order opposite to the one they were made in,
+// through states no single change shows: the steps of each are undone in reverse.
+TEST(EditorHistory, ARunOfChangesIsUndoneInReverse)
+{
+    std::string file = ReadFile(kExamples + "harbor.rsp");
+    for (int i = 0; i < 3; ++i)
+        file = Replaced(file, "DIAGLEVEL          = 3\r\n", "* before junk " + std::to_string(i) + "\r\nJUNK " + std::to_string(i) + "\r\nDIAGLEVEL          = 3\r\n");
+    TemporaryDirectory directory;
+    const std::string path = directory.file("file.rsp");
+    std::ofstream(path, std::ios::binary) << file;
+    std::unique_ptr<MainWindow> window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    std::vector<Seen> states = {SeenIn(*window)};
+    const auto made = [&] { states.push_back(SeenIn(*window)); };
+
+    ResolveLine(*window, "JUNK 1", false);
+    made();
+    TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("4"));
+    made();
+    {
+        const ListedLines lines{window->lines()->lines()};
+        lines.view->setFocus();
+        QTest::keyClick(lines.view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(lines.view, Qt::Key_Delete);
+    }
+    made();
+    {
+        MessageBoxAnswerer boxes({"Change and drop them"});
+        window->choice()->edition()->setFocus();
+        QTest::keyClick(window->choice()->edition(), Qt::Key_Down);
+    }
+    made();
+    ASSERT_EQ(window->undoStack()->count(), 4);
+    // The comments of the lines removed stand in the file's order.
+    const std::string& allRemoved = states[3].bytes;
+    EXPECT_LT(allRemoved.find("* before junk 0"), allRemoved.find("* before junk 1"));
+    EXPECT_LT(allRemoved.find("* before junk 1"), allRemoved.find("* before junk 2"));
+
+    for (std::size_t back = states.size() - 1; back > 0; --back) {
+        Press(*window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(SeenIn(*window) == states[back - 1]) << "undone to state " << back - 1 << ":\n" << window->document().bytes();
+    }
+    for (std::size_t forward = 1; forward < states.size(); ++forward) {
+        Press(*window, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(SeenIn(*window) == states[forward]) << "made again to state " << forward;
+    }
+}
+
+// The mark of unsaved changes is the history's: a save marks the state saved, and going back to it
+// leaves nothing to save.
+TEST(EditorHistory, TheUnsavedMarkFollowsTheStateSaved)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("harbor.rsp");
+    CopyExample("harbor.rsp", path);
+    std::unique_ptr<MainWindow> window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+    ASSERT_TRUE(window->save());
+    EXPECT_FALSE(window->isWindowModified());
+
+    Press(*window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(window->isWindowModified()) << "the file on disk has the value undone";
+    EXPECT_TRUE(window->document().modified());
+    Press(*window, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(window->isWindowModified());
+    {
+        MessageBoxAnswerer boxes;  // closing asks nothing: nothing is unsaved
+        window->close();
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+}
+
+TEST(EditorHistory, RevertToSavedLoadsTheFileAgainOnceTheUserAgrees)
+{
+    for (const std::string answer : {"Cancel", "Discard"}) {
+        TemporaryDirectory directory;
+        const std::string path = directory.file("harbor.rsp");
+        const std::string saved = CopyExample("harbor.rsp", path);
+        std::unique_ptr<MainWindow> window = OpenWindow(path);
+        ASSERT_TRUE(window);
+        TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+        const std::string changed = window->document().bytes();
+        MessageBoxAnswerer boxes({answer});
+
+        EXPECT_EQ(window->revert(), answer == "Discard");
+
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "Discard the changes to harbor.rsp and load it again from disk?");
+        EXPECT_EQ(boxes.shown()[0].defaultButton, "Cancel");
+        EXPECT_EQ(window->document().bytes(), answer == "Discard" ? saved : changed) << answer;
+        EXPECT_EQ(window->isWindowModified(), answer == "Cancel");
+        EXPECT_EQ(window->undoStack()->count(), answer == "Discard" ? 0 : 1);
+        EXPECT_EQ(ReadFile(path), saved);
+    }
+}
+
+}  // namespace
