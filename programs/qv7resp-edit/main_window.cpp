@@ -463,7 +463,7 @@ bool MainWindow::askToWriteOverDisk(bool& savedElsewhere)
                           .arg(ShownPath(LinkTarget(document_->path())));
     QMessageBox box(QMessageBox::Warning, tr("Save"), diskChangeText(change), QMessageBox::NoButton, this);
     box.setInformativeText(consequence);
-    QPushButton* overwrite = box.addButton(tr("&Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* overwrite = box.addButton(tr("&Overwrite"), QMessageBox::AcceptRole);
     QPushButton* elsewhere = box.addButton(tr("Save &As..."), QMessageBox::ActionRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

@@ -1,0 +1,245 @@
+// The file on disk changes while it is open: the window notices (the system's notice, and a look
+// when the window is active again), shows the bar, and a save asks before it writes over the
+// change, a link that took the file's place included; nothing is written without the user's word.
+#include "editor_driver.h"
+
+#include "file_dialog_answers.h"
+#include "modal_answers.h"
+#include "temporary_directory.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kOtherBytes = "* OXM QV7 for Korvo - Harbor\r\nCOMP              = Harbor\r\nFILE              = D:\\OTHER\r\n";
+
+// What another program does to the file at `path`; `spare` is a folder of its own to work in.
+struct DiskAction {
+    const char* name;
+    std::function<void(const std::string& path, const std::string& spare)> act;
+    std::string bar;  // the bar's text, after the file's name
+    bool canReload;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const std::vector<DiskAction>& DiskActions()
+{
+    static const std::vector<DiskAction> actions = {
+        {"rewritten in place", [](const std::string& path, const std::string&) { WriteBytes(path, kOtherBytes); },
+         " was changed on disk by another program since it was opened or saved here.", true},
+        {"saved by another editor (a new file renamed over it)",
+         [](const std::string& path, const std::string& spare) {
+             WriteBytes(spare + "/new", kOtherBytes);
+             std::rename((spare + "/new").c_str(), path.c_str());
+         },
+         " was changed on disk by another program since it was opened or saved here.", true},
+        {"deleted", [](const std::string& path, const std::string&) { unlink(path.c_str()); },
+         " was deleted from disk since it was opened or saved here.", false},
+        {"replaced by a link",
+         [](const std::string& path, const std::string& spare) {
+             WriteBytes(spare + "/elsewhere.rsp", kOtherBytes);
+             unlink(path.c_str());
+             symlink((spare + "/elsewhere.rsp").c_str(), path.c_str());
+         },
+         " was replaced on disk by a link to SPARE/elsewhere.rsp.", true},
+        {"replaced by a folder",
+         [](const std::string& path, const std::string&) {
+             unlink(path.c_str());
+             mkdir(path.c_str(), 0700);
+         },
+         " on disk is no longer a file but another kind of entry.", false},
+    };
+    return actions;
+}
+
+std::string BarText(const DiskAction& action, const std::string& spare)
+{
+    std::string text = "harbor.rsp" + action.bar;
+    const std::size_t at = text.find("SPARE");
+    if (at != std::string::npos)
+        text.replace(at, 5, spare);
+    return text;
+}
+
+// The file on disk, as a test compares it: its bytes, or what stands there instead.
+std::string OnDisk(const std::string& path)
+{
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0)
+        return "(nothing)";
+    if (S_ISDIR(status.st_mode))
+        return "(a folder)";
+    return ReadFile(path);
+}
+
+struct OpenChanged {
+    TemporaryDirectory directory;
+    std::string path = directory.file("harbor.rsp");
+    std::string spare = directory.file("spare");
+    std::unique_ptr<MainWindow> window;
+};
+
+// The Harbor example open, DIAGLEVEL changed in the window, and then `action` done on disk.
+std::unique_ptr<OpenChanged> OpenAndChange(const DiskAction& action)
+{
+    auto open = std::make_unique<OpenChanged>();
+    mkdir(open->spare.c_str(), 0700);
+    CopyExample("harbor.rsp", open->path);
+    open->window = OpenWindow(open->path);
+    if (!open->window)
+        return nullptr;
+    TypeValue(*open->window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+    action.act(open->path, open->spare);
+    return open;
+}
+
+// The system's notice alone shows the bar: nobody looks at the disk on the test's behalf.
+TEST(EditorDiskChange, TheBarShowsWhatBecameOfTheFile)
+{
+    for (const DiskAction& action : DiskActions()) {
+        SCOPED_TRACE(action.name);
+        std::unique_ptr<OpenChanged> open = OpenAndChange(action);
+        ASSERT_TRUE(open);
+        DiskChangeBar* bar = open->window->diskBar();
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5000)) << "the change on disk went unnoticed";
+
+        EXPECT_EQ(bar->message()->text().toStdString(), BarText(action, open->spare));
+        EXPECT_EQ(bar->reloadButton()->isVisible(), action.canReload);
+        EXPECT_TRUE(bar->keepButton()->isVisible());
+    }
+}
+
+// Save asks, naming what happened; each answer does what it says and nothing else.
+TEST(EditorDiskChange, SaveAsksBeforeWritingOverTheChange)
+{
+    for (const std::string answer : {"Cancel", "Overwrite", "Save As..."}) {
+        for (const DiskAction& action : DiskActions()) {
+            SCOPED_TRACE(answer + " after " + action.name);
+            std::unique_ptr<OpenChanged> open = OpenAndChange(action);
+            ASSERT_TRUE(open);
+            const std::string disk = OnDisk(open->path);
+            const std::string elsewhere = open->directory.file("elsewhere.rsp");
+            MessageBoxAnswerer boxes({answer});
+            FileDialogAnswerer dialogs({{FileDialogAnswer::Kind::Choose, elsewhere}});
+
+            const bool saved = open->window->save();
+
+            ASSERT_GE(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text, BarText(action, open->spare));
+            std::vector<std::string> buttons = boxes.shown()[0].buttons;
+            std::sort(buttons.begin(), buttons.end());
+            EXPECT_EQ(buttons, (std::vector<std::string>{"Cancel", "Overwrite", "Save As..."}));
+            EXPECT_EQ(boxes.shown()[0].defaultButton, "Cancel");
+            const std::string written = open->window->document().bytes();
+            if (answer == "Cancel") {
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(OnDisk(open->path), disk) << "Cancel wrote";
+                EXPECT_TRUE(open->window->isWindowModified());
+            } else if (answer == "Save As...") {
+                EXPECT_TRUE(saved);
+                EXPECT_EQ(ReadFile(elsewhere), written);
+                EXPECT_EQ(OnDisk(open->path), disk) << "Save As wrote over the file";
+                EXPECT_EQ(open->window->document().path(), elsewhere);
+            } else if (std::string(action.name) == "replaced by a folder") {
+                EXPECT_FALSE(saved) << "a folder is no file to write";
+                EXPECT_EQ(OnDisk(open->path), disk);
+            } else {
+                EXPECT_TRUE(saved);
+                // Through the link, as the box said, to the file it leads to.
+                EXPECT_EQ(ReadFile(open->path), written);
+                EXPECT_FALSE(open->window->diskBar()->isVisible());
+                EXPECT_EQ(open->window->document().diskChange(), DiskChange::None) << "a save is what the next one compares with";
+            }
+        }
+    }
+}
+
+TEST(EditorDiskChange, ReloadTakesTheNewContentAndKeepHidesTheBarUntilTheNextChange)
+{
+    const DiskAction& rewritten = DiskActions()[0];
+    {
+        std::unique_ptr<OpenChanged> open = OpenAndChange(rewritten);
+        ASSERT_TRUE(open);
+        open->window->checkDisk();
+        ASSERT_TRUE(open->window->diskBar()->isVisible());
+        MessageBoxAnswerer boxes({"Discard"});  // the change in the window is lost only with the user's word
+
+        QTest::mouseClick(open->window->diskBar()->reloadButton(), Qt::LeftButton);
+
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(open->window->document().bytes(), std::get<EditDocument>(EditDocument::Open(open->path, 437)).bytes());
+        EXPECT_NE(open->window->document().bytes().find("D:\\OTHER"), std::string::npos);
+        EXPECT_FALSE(open->window->diskBar()->isVisible());
+        EXPECT_FALSE(open->window->isWindowModified());
+    }
+    {
+        std::unique_ptr<OpenChanged> open = OpenAndChange(rewritten);
+        ASSERT_TRUE(open);
+        open->window->checkDisk();
+        QTest::mouseClick(open->window->diskBar()->keepButton(), Qt::LeftButton);
+        EXPECT_FALSE(open->window->diskBar()->isVisible());
+        open->window->checkDisk();  // the same change: the user has seen it
+        EXPECT_FALSE(open->window->diskBar()->isVisible());
+        WriteBytes(open->path, kOtherBytes + "* and again\r\n");
+        open->window->checkDisk();
+        EXPECT_TRUE(open->window->diskBar()->isVisible()) << "a change after the one kept over is news";
+        MessageBoxAnswerer boxes({"Cancel"});
+        EXPECT_FALSE(open->window->save()) << "a save still asks";
+        EXPECT_EQ(boxes.shown().size(), 1u);
+    }
+}
+
+// Two windows on one file: the first save is the file's; the second asks. A file touched, or
+// written back with the same bytes, asks nothing.
+TEST(EditorDiskChange, TheSecondOfTwoEditorsAsksAndTheSameBytesDoNot)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("harbor.rsp");
+    const std::string harbor = CopyExample("harbor.rsp", path);
+    std::unique_ptr<MainWindow> first = OpenWindow(path);
+    std::unique_ptr<MainWindow> second = OpenWindow(path);
+    ASSERT_TRUE(first && second);
+    TypeValue(*first->table(), QStringLiteral("MAXAGENTS"), QStringLiteral("300"));
+    TypeValue(*second->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+    {
+        MessageBoxAnswerer boxes;
+        ASSERT_TRUE(first->save());
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+    const std::string firstSaved = ReadFile(path);
+    {
+        MessageBoxAnswerer boxes({"Cancel"});
+        EXPECT_FALSE(second->save());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(ReadFile(path), firstSaved) << "MAXAGENTS = 300 was lost";
+    }
+
+    TypeValue(*first->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("2"));
+    WriteBytes(path, firstSaved);  // the same bytes, another time
+    {
+        MessageBoxAnswerer boxes;
+        EXPECT_TRUE(first->save());
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.shown()[0].text;
+    }
+}
+
+}  // namespace
