@@ -107,6 +107,12 @@ std::unique_ptr<OpenChanged> OpenAndChange(const DiskAction& action)
     if (!open->window)
         return nullptr;
     TypeValue(*open->window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+    // The look the window takes when it becomes active is over before the file changes: what
+    // shows the bar after this is the system's notice.
+    open->window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(open->window.get()));
+    QTest::qWait(300);
+    EXPECT_FALSE(open->window->diskBar()->isVisible());
     action.act(open->path, open->spare);
     return open;
 }
