@@ -256,8 +256,9 @@ void DraftReader::unplace(const ResponseLine& line, std::span<const Diagnostic> 
         const bool hidden = NamesSecret(line.keyword) && !unplaced.value.empty();
         unplaced.text = unplaced.keyword + " = " + (hidden ? std::string(kHiddenValue) : unplaced.value);
     } else {
-        unplaced.text = WithSecretHidden(line.text);
+        unplaced.text = WithSecretHidden(line.length > 0 ? line.start : line.text);
     }
+    unplaced.length = line.length > 0 ? line.length : line.text.size();
     // The comments before it stay with it; a comment that is no line itself passes them on.
     if (line.standsForAssignment) {
         unplaced.comments = std::move(comments_);

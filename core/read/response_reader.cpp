@@ -3,6 +3,7 @@
 #include "core/base/text.h"
 #include "core/rules/text_rules.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -58,12 +59,14 @@ void TypeText(ResponseLine& line, const CodePageText& codePage)
     line.valueColumn = valueStart + 1;
 }
 
-// A line longer than kLongestLine, whose bytes are not kept. Whatever it was meant to be, it takes
-// the exceptions before it, as an assignment would.
-ResponseLine OverlongLine(std::size_t number)
+// A line longer than kLongestLine, whose bytes are not typed: its start is kept to be shown.
+// Whatever it was meant to be, it takes the exceptions before it, as an assignment would.
+ResponseLine OverlongLine(std::size_t number, std::string_view start, std::size_t length)
 {
     ResponseLine line;
     line.number = number;
+    line.start = start.substr(0, kLongestLine);
+    line.length = length;
     line.standsForAssignment = true;
     MakeMalformed(line, CheckRule::LineLength, kLongestLine + 1, "the line is longer than " + std::to_string(kLongestLine) + " bytes");
     return line;
@@ -83,7 +86,7 @@ ResponseLine TypedLine(std::string_view text, std::size_t number, const CodePage
 
 ResponseLine ReadResponseLine(std::string_view text, std::size_t number, const CodePageText& codePage)
 {
-    return text.size() > kLongestLine ? OverlongLine(number) : TypedLine(text, number, codePage);
+    return text.size() > kLongestLine ? OverlongLine(number, text, text.size()) : TypedLine(text, number, codePage);
 }
 
 ResponseReader::ResponseReader(const CodePageText& codePage, LineSink sink) : codePage_(codePage), sink_(std::move(sink))
@@ -105,6 +108,8 @@ void ResponseReader::feed(const char* bytes, std::size_t size)
             // A carriage return that ends no line is part of the line, where the byte check finds it.
             if (!overlong_)
                 line_.push_back('\r');
+            else
+                ++overlongLength_;
         }
         const char* const stop = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(end - bytes)));
         const char* const lineEnd = stop != nullptr ? stop : end;
@@ -117,13 +122,14 @@ void ResponseReader::feed(const char* bytes, std::size_t size)
             pendingCarriageReturn_ = !endsHere;
             --take;
         }
-        if (!overlong_) {
-            if (line_.size() + take > kLongestLine) {
-                overlong_ = true;
-                line_.clear();
-            } else {
-                line_.append(bytes, take);
-            }
+        if (overlong_) {
+            overlongLength_ += take;
+        } else if (line_.size() + take > kLongestLine) {
+            overlong_ = true;
+            overlongLength_ = line_.size() + take;
+            line_.append(bytes, std::min(take, kLongestLine - std::min(line_.size(), kLongestLine)));
+        } else {
+            line_.append(bytes, take);
         }
         bytes = lineEnd;
         if (endsHere) {
@@ -141,6 +147,8 @@ void ResponseReader::finish()
         pendingCarriageReturn_ = false;
         if (!overlong_)
             line_.push_back('\r');
+        else
+            ++overlongLength_;
     }
     if (!line_.empty() || overlong_)
         endLine(LineEnd::None);
@@ -150,10 +158,11 @@ void ResponseReader::endLine(LineEnd end)
 {
     // A carriage return that ends no line, at the end of the file, makes a line one byte longer
     // than its bytes before it, and still a line of text with a byte that is none.
-    ResponseLine line = overlong_ ? OverlongLine(lineNumber_) : TypedLine(line_, lineNumber_, codePage_);
+    ResponseLine line = overlong_ ? OverlongLine(lineNumber_, line_, overlongLength_) : TypedLine(line_, lineNumber_, codePage_);
     line.end = end;
     stopped_ = !sink_(line);
     line_.clear();
     overlong_ = false;
+    overlongLength_ = 0;
     ++lineNumber_;
 }

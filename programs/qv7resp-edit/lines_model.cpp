@@ -89,12 +89,12 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const
     const LineWithoutField line = document_.lineWithoutField(static_cast<std::size_t>(index.row()));
     const QString text = Printable(QString::fromStdString(document_.codePage().toUtf8(line.text)));
     const qsizetype shown = role == Qt::DisplayRole ? kShownCharacters : kWholeCharacters;
+    // A line cut, here or by the reader (which keeps the start of a line too long to read), says
+    // how long it is, so that it is never removed unseen.
+    const bool cut = text.size() > shown || line.length > static_cast<std::size_t>(kWholeCharacters);
     QString start = text.left(shown);
-    if (text.size() > shown)
-        start += QChar(0x2026);
-    // A line too long to show whole says how long it is, so that it is never removed unseen.
-    if (text.size() > kShownCharacters)
-        start += tr(" (%1 bytes)").arg(line.text.size());
+    if (cut)
+        start += QChar(0x2026) + tr(" (%1 bytes)").arg(line.length);
     QString item = tr("Line %1: %2 (%3)").arg(line.line).arg(start, QString::fromStdString(line.why));
     if (line.suggestion)
         item += tr("; suggested: %1").arg(QString::fromStdString(*line.suggestion));

@@ -182,7 +182,10 @@ void ResolveLine(MainWindow& window, const std::string& text, bool useSuggestion
             return;
         }
     }
-    ADD_FAILURE() << "no line without a field holds " << text;
+    std::string listed;
+    for (int i = 0; i < lines.count(); ++i)
+        listed += lines.text(i) + "\n";
+    ADD_FAILURE() << "no line without a field holds " << text << "; listed:\n" << listed;
 }
 
 void TypeDirectory(MainWindow& window, const QString& text)

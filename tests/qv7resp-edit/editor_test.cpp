@@ -380,6 +380,38 @@ TEST(Editor, RemovesTheLinesChosenAtOnce)
     EXPECT_EQ(ReadFile(path), ReadFile(kExamples + "harbor.rsp"));
 }
 
+// Any file the checker reads opens, however many problems it has, to be mended here; a line too
+// long to read shows its start and its length, so that it is never removed unseen.
+TEST(Editor, AnyFileTheCheckerReadsOpensWithEveryLineShown)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("junk.rsp");
+    std::string junk = ReadFile(kExamples + "harbor.rsp");
+    junk += "LONG " + std::string(4995, 'y') + "\r\n";
+    for (int i = 0; i < 12000; ++i)
+        junk += "JUNK LINE " + std::to_string(i) + "\r\n";
+    std::ofstream(path, std::ios::binary) << junk;
+    std::unique_ptr<MainWindow> window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    const ListedLines lines{window->lines()->lines()};
+    ASSERT_EQ(lines.count(), 12001);
+    EXPECT_EQ(window->summary()->text().toStdString(), "12001 lines without a field");
+
+    const std::string shown = lines.text(0);
+    EXPECT_EQ(shown.substr(0, 20), "Line 88: LONG yyyyyy") << shown;
+    EXPECT_NE(shown.find("(5000 bytes) (the line is longer than 4096 bytes)"), std::string::npos) << shown;
+    const QString whole = lines.view->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(whole.contains(QString(4091, QLatin1Char('y')))) << "the tooltip shows the line's first 4096 bytes";
+    EXPECT_EQ(lines.view->model()->index(0, 0).data(Qt::AccessibleTextRole), whole);
+
+    lines.view->setFocus();
+    QTest::keyClick(lines.view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(lines.view, Qt::Key_Delete);
+    EXPECT_EQ(lines.count(), 0);
+    ASSERT_TRUE(window->save());
+    EXPECT_EQ(ReadFile(path), ReadFile(kExamples + "harbor.rsp"));
+}
+
 // A link another user planted in a folder everyone may write to is opened, as any file is read,
 // but never written through: the save fails in the generator's words, the file it names intact.
 TEST(Editor, DoesNotSaveThroughALinkPlantedByAnotherUser)

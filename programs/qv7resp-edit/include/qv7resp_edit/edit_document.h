@@ -25,7 +25,9 @@
 // file's comments are kept where they stand.)
 struct LineWithoutField {
     std::size_t line;                       // in the file as opened, from 1
-    std::string text;                       // the line, bytes of the code page (a secret hidden)
+    std::string text;                       // the line, bytes of the code page (a secret hidden);
+                                            // of a line too long to read, its start
+    std::size_t length = 0;                 // the line's bytes in the file
     std::string why;                        // in UTF-8
     std::optional<std::string> suggestion;  // the edition, keyword or component it was likely
                                             // meant to name, while that is still free

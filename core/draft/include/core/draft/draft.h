@@ -24,7 +24,8 @@
 struct UnplacedLine {
     std::size_t line;                  // in the earlier file, from 1
     std::string text;                  // the line as it may be shown, bytes of the code page: a
-                                       // secret hidden
+                                       // secret hidden; a line too long to read, its start
+    std::size_t length = 0;            // the line's bytes in the file
     std::string why;                   // in UTF-8
     std::optional<HeaderWord> header;  // an assignment of a header word
     bool namesEdition = false;         // the first COMP, which names no edition

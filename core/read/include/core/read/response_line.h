@@ -38,6 +38,9 @@ struct ResponseLine {
     // The line's bytes, line end not included; empty for a line longer than kLongestLine, which
     // is not kept. Valid while the line is being handed on.
     std::string_view text;
+    // A line longer than kLongestLine: its first kLongestLine bytes, to be shown, and its length.
+    std::string_view start;
+    std::size_t length = 0;
 
     // Assignment: the keyword, and the value as written (trailing spaces included), which
     // starts at `valueColumn` (from 1).

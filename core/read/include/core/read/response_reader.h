@@ -35,6 +35,7 @@ private:
     std::string line_;
     std::size_t lineNumber_ = 1;
     bool overlong_ = false;
+    std::size_t overlongLength_ = 0;  // of the overlong line, so far
     bool pendingCarriageReturn_ = false;
     bool stopped_ = false;
 };
