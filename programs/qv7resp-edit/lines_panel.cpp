@@ -5,9 +5,25 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// Rows as wide as the list, not as their text: a long line is elided at the list's edge (its
+// tooltip holds it whole), with no scrolling sideways to read one line.
+class ElidedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {0, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
+};
+
+}  // namespace
 
 LinesPanel::LinesPanel(EditDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
@@ -24,7 +40,9 @@ LinesPanel::LinesPanel(EditDocument& document, QWidget* parent) : QWidget(parent
     // One text line per row, cut at the view's edge: the whole line is its tooltip. Rows of one
     // height are laid out without measuring each.
     lines_->setUniformItemSizes(true);
+    lines_->setItemDelegate(new ElidedRowDelegate(lines_));
     lines_->setTextElideMode(Qt::ElideRight);
+    lines_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A file that is no response file at all has hundreds of such lines: Ctrl+A and Delete take
     // them at once.
     lines_->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -25,6 +25,20 @@ bool XDoTool(const PrivateDisplay& display, const std::string& arguments)
     return std::system(command.c_str()) == 0;
 }
 
+// What xdotool prints on `display` for `arguments`.
+std::string XDoToolOutput(const PrivateDisplay& display, const std::string& arguments)
+{
+    const std::string command = "DISPLAY=" + display.name() + " xdotool " + arguments + " 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
+
 ChildOptions OnDisplay(const PrivateDisplay& display, const std::string& runtime)
 {
     ChildOptions options;
@@ -130,6 +144,40 @@ TEST(EditorProgram, AFileThatCannotBeOpenedIsSaidInTheWindow)
     EXPECT_TRUE(boxShown) << "no message box\n" << result.standardError;
     EXPECT_TRUE(windowLeft) << result.standardError;
     EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.exitStatus << " " << result.signal << "\n" << result.standardError;
+}
+
+// On an 800x600 screen the first window fits whole, with a file that shows both panes: the window
+// system is never asked for more than the screen (Qt would grow the window to what its layout
+// needs), so every pane and the status bar are on it.
+TEST(EditorProgram, TheFirstWindowFitsAnEightHundredBySixHundredScreen)
+{
+    TemporaryDirectory directory;
+    const std::string runtime = directory.file("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.error();
+    ASSERT_EQ(XDoToolOutput(display, "getdisplaygeometry"), "800 600\n");
+    ChildOptions options = OnDisplay(display, runtime);
+    std::string geometry;
+    options.whileRunning = [&] {
+        const std::string title = "harbor-mistakes.rsp - qv7resp-edit";
+        if (!QTest::qWaitFor([&] { return display.showsWindow(title); }, 20000))
+            return;
+        QTest::qWait(500);  // the first layout settled
+        geometry = XDoToolOutput(display, "search --name '" + title + "' getwindowgeometry --shell");
+        XDoTool(display, "search --sync --name '" + title + "' windowfocus --sync key ctrl+q");
+    };
+    const ChildResult result = RunChild({QV7RESP_EDIT, "--code-page=437", kExamples + "harbor-mistakes.rsp"}, options);
+    ASSERT_FALSE(geometry.empty()) << "no window\n" << result.standardError;
+    const auto value = [&](const std::string& name) {
+        const std::size_t at = geometry.find(name + "=");
+        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
+    };
+    EXPECT_GE(value("X"), 0) << geometry;
+    EXPECT_GE(value("Y"), 0) << geometry;
+    EXPECT_LE(value("X") + value("WIDTH"), 800) << geometry;
+    EXPECT_LE(value("Y") + value("HEIGHT"), 600) << geometry;
+    EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.standardError;
 }
 
 }  // namespace
