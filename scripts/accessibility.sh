@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Shows what a screen reader learns of the dialog's edition box through AT-SPI (the bus Orca
-# reads), on a virtual desktop: its role, name, labelled-by relation, list items and interfaces,
-# before and after the Down key.
+# Shows what a screen reader learns through AT-SPI (the bus Orca reads), on a virtual desktop: of
+# the dialog's edition box, its role, name, labelled-by relation, list items and interfaces, before
+# and after the Down key; of the editor's keyword table, its column headers, and the row header and
+# each cell of DIAGLEVEL's row, one field at a time.
 #   scripts/accessibility.sh
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/setup.sh"
 
 install_missing "${PROGRAM_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus xdotool
-build_dialog >/dev/null
+build_dialog qv7resp qv7resp-edit >/dev/null
 
 dump=$(mktemp)
 trap 'rm -f "$dump"' EXIT
@@ -33,6 +34,31 @@ for application in pyatspi.Registry.getDesktop(0):
               f"  items: {items}\n  interfaces: {pyatspi.utils.listInterfaces(box)}")
 PYTHON
 
+table=$(mktemp)
+trap 'rm -f "$dump" "$table"' EXIT
+cat >"$table" <<'PYTHON'
+import pyatspi
+
+def tables(accessible):
+    found = [accessible] if accessible.getRoleName() == 'table' else []
+    for child in accessible:
+        if child is not None:
+            found += tables(child)
+    return found
+
+for application in pyatspi.Registry.getDesktop(0):
+    if application is None or application.name != 'qv7resp-edit':
+        continue
+    for table in tables(application):
+        cells = table.queryTable()
+        print(f"  table: {table.name}, {cells.nRows} rows, {cells.nColumns} columns")
+        print(f"  column headers: {[cells.getColumnHeader(c).name for c in range(cells.nColumns)]}")
+        for row in range(cells.nRows):
+            if cells.getAccessibleAt(row, 0).name == 'DIAGLEVEL':
+                print(f"  row {row} header: {cells.getRowHeader(row).name}")
+                print(f"  its cells: {[cells.getAccessibleAt(row, c).name for c in range(cells.nColumns)]}")
+PYTHON
+
 runtime=$(mktemp -d)
 xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$3"
@@ -44,5 +70,11 @@ xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
     xdotool key Down; sleep 0.5
     echo "After Down:"; /usr/bin/python3 "$2"
     kill $program
-' _ "$ROOT" "$dump" "$runtime" 2>/dev/null
+    "$1/build-run/programs/qv7resp-edit/qv7resp-edit" --code-page=437 "$1/examples/harbor.rsp" &
+    program=$!
+    xdotool search --sync --name "harbor.rsp - qv7resp-edit" >/dev/null
+    sleep 1
+    echo "The editor'"'"'s keyword table:"; /usr/bin/python3 "$4"
+    kill $program
+' _ "$ROOT" "$dump" "$runtime" "$table" 2>/dev/null
 rm -rf "$runtime"

@@ -76,9 +76,15 @@ QVariant KeywordModel::data(const QModelIndex& index, int role) const
     char range[kRangeTextSize];
     RangeTextOf(entry, range, sizeof range);
     if (role == Qt::AccessibleTextRole) {
-        // A screen reader reads a cell as the row it stands in.
-        return QStringLiteral("%1, %2, %3, %4").arg(QString::fromLatin1(entry.name), shownValue.isEmpty() ? tr("no value") : shownValue,
-                                                     text(range), states_[static_cast<std::size_t>(index.row())]);
+        // A screen reader reads one field at a time as the user moves across a row, each said with
+        // what it is; the keyword is the row's header (headerData), so moving down a column says it.
+        switch (index.column()) {
+        case Name: return QString::fromLatin1(entry.name);
+        case Value: return tr("Value: %1").arg(shownValue.isEmpty() ? tr("empty") : shownValue);
+        case Range: return tr("Valid values: %1").arg(text(range));
+        case State: return tr("State: %1").arg(states_[static_cast<std::size_t>(index.row())]);
+        default: return {};
+        }
     }
     switch (index.column()) {
     case Name: return QString::fromLatin1(entry.name);
@@ -91,6 +97,10 @@ QVariant KeywordModel::data(const QModelIndex& index, int role) const
 
 QVariant KeywordModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // Each row's header is its keyword: the table's row header cells, which screen readers announce
+    // with a cell, name it even though the view shows the keyword as a column of its own.
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 && section < rowCount())
+        return QString::fromLatin1(KeywordCatalog[rows_[static_cast<std::size_t>(section)]].name);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {

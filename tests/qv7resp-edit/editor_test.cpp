@@ -14,6 +14,7 @@
 #include "signalled_saves.h"
 #include "temporary_directory.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,7 +187,7 @@ TEST(Editor, EachValueHasTheEditorOfItsRuleAndIsCheckedAsItIsEntered)
     const QModelIndex password = table.model()->index(RowOf(table, QStringLiteral("ZARO_PASSWORD")), KeywordModel::Value);
     EXPECT_EQ(password.data().toString().toStdString(), "********");
     EXPECT_EQ(password.data(Qt::EditRole).toString().toStdString(), "s3cret");
-    EXPECT_EQ(password.data(Qt::AccessibleTextRole).toString().toStdString(), "ZARO_PASSWORD, ********, char(64), filled");
+    EXPECT_EQ(password.data(Qt::AccessibleTextRole).toString().toStdString(), "Value: ********");
     TemporaryDirectory directory;
     const std::string saved = directory.file("secret.rsp");
     {
@@ -410,6 +411,36 @@ TEST(Editor, AnyFileTheCheckerReadsOpensWithEveryLineShown)
     EXPECT_EQ(lines.count(), 0);
     ASSERT_TRUE(window->save());
     EXPECT_EQ(ReadFile(path), ReadFile(kExamples + "harbor.rsp"));
+}
+
+// A screen reader moving across a row hears one field at a time, each said with its column, and
+// the keyword as the row's header; the same through the table interface the desktop's bus reads.
+TEST(Editor, AScreenReaderHearsEachCellAsItsColumnSays)
+{
+    std::unique_ptr<MainWindow> window = OpenWindow(kExamples + "harbor.rsp");
+    ASSERT_TRUE(window);
+    TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("9"));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window->table());
+    ASSERT_TRUE(table != nullptr && table->tableInterface() != nullptr);
+    const int row = RowOf(*window->table(), QStringLiteral("DIAGLEVEL"));
+    std::vector<std::string> heard;
+    for (int column = 0; column < table->tableInterface()->columnCount(); ++column) {
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(row, column);
+        ASSERT_TRUE(cell != nullptr && cell->tableCellInterface() != nullptr);
+        heard.push_back(cell->text(QAccessible::Name).toStdString());
+        const QList<QAccessibleInterface*> rowHeader = cell->tableCellInterface()->rowHeaderCells();
+        ASSERT_EQ(rowHeader.size(), 1);
+        EXPECT_EQ(rowHeader[0]->text(QAccessible::Name).toStdString(), "DIAGLEVEL");
+        const QList<QAccessibleInterface*> columnHeader = cell->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(columnHeader.size(), 1);
+        EXPECT_EQ(columnHeader[0]->text(QAccessible::Name), window->table()->model()->headerData(column, Qt::Horizontal).toString());
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"DIAGLEVEL", "Value: 9", "Valid values: 0 - 4",
+                                               "State: the value \"9\" of DIAGLEVEL is out of its range 0 - 4"}));
+    // Filtered, the rows keep their headers.
+    TypeText(window->nameFilter(), QStringLiteral("MAXAGENTS"));
+    EXPECT_EQ(table->tableInterface()->cellAt(0, 1)->tableCellInterface()->rowHeaderCells().value(0)->text(QAccessible::Name).toStdString(),
+              "MAXAGENTS");
 }
 
 // A link another user planted in a folder everyone may write to is opened, as any file is read,
