@@ -80,10 +80,6 @@ QString ProblemSummary(int problems, int linesWithoutField)
     return parts.join(QStringLiteral(", "));
 }
 
-// How many problems the pane lists: every problem a response file has, and a file that is none
-// does not fill the window's memory with rows.
-constexpr int kProblemsListed = 1000;
-
 }  // namespace
 
 MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditDocument>(std::move(document)))
@@ -309,11 +305,9 @@ void MainWindow::showState()
     linesDock_->setVisible(strays > 0);
     problems_->clear();
     const std::vector<Diagnostic>& problems = document_->problems();
+    // The problems of the file as it would be saved: at most one or two for each of its lines, as
+    // the lines without a field are listed apart.
     for (const Diagnostic& d : problems) {
-        if (problems_->count() == kProblemsListed) {
-            new QListWidgetItem(tr("... and %1 more").arg(problems.size() - kProblemsListed), problems_);
-            break;
-        }
         auto* item = new QListWidgetItem(QString::fromStdString(d.message), problems_);
         item->setData(Qt::UserRole, QString::fromStdString(document_->codePage().toUtf8(d.keyword)));
     }
