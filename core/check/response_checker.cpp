@@ -50,6 +50,13 @@ std::string WrongEditionMessage(std::size_t row, ULONG edition)
            Joined(EditionShortNames(entry.editionMask));
 }
 
+std::string UnknownComponentMessage(std::string_view quotedName, ULONG edition)
+{
+    const ProductEntry& product = ProductCatalog[edition];
+    return std::string(quotedName) + " is not a component of " + CatalogText(product.shortNameId) + "; its components are " +
+           Joined(ComponentNames(product.componentMask));
+}
+
 ResponseChecker::ResponseChecker(ULONG codePage)
     : codePage_(codePage), reader_(codePage_, [this](const ResponseLine& line) {
           check(line);
@@ -202,10 +209,8 @@ void ResponseChecker::checkHeaderWord(HeaderWord word, const ResponseLine& line,
         return;
     case Outcome::UnknownComponent: {
         const ProductEntry& edition = ProductCatalog[*header_.edition()];
-        report(place, column, CheckRule::UnknownComponent, keyword,
-               quoted(value) + " is not a component of " + CatalogText(edition.shortNameId) + "; its components are " +
-                   Joined(ComponentNames(edition.componentMask)),
-               std::nullopt, NearestName(value, ComponentNames(edition.componentMask)));
+        report(place, column, CheckRule::UnknownComponent, keyword, UnknownComponentMessage(quoted(value), *header_.edition()), std::nullopt,
+               NearestName(value, ComponentNames(edition.componentMask)));
         return;
     }
     case Outcome::NoEdition:

@@ -195,7 +195,7 @@ void DraftReader::takeHeaderWord(HeaderWord word, const ResponseLine& line, std:
     case Outcome::Repeated: return unplace(line, problems, keyword + " is given again (first on line " + std::to_string(reading.firstLine) + ")");
     case Outcome::UnknownEdition: return unplace(line, problems, "the first COMP names no edition");
     case Outcome::UnknownComponent: return unplace(line, problems, "names no component of " + EditionShortName(*header_.edition()));
-    case Outcome::NoEdition: return unplace(line, problems, "the first COMP names no edition, so no component is known");
+    case Outcome::NoEdition: return unplace(line, problems, kNoEditionForComponents);
     case Outcome::WrongWord:
         return unplace(line, problems, keyword + " is " + HeaderWordOf(word).yes + " or " + HeaderWordOf(word).no);
     }

@@ -1,6 +1,7 @@
 #include "qv7resp_edit/edit_command.h"
 
 #include <iterator>
+#include <variant>
 
 namespace {
 
@@ -39,5 +40,10 @@ bool EditCommand::mergeWith(const QUndoCommand* other)
     if (next->edit_.description != edit_.description)
         return false;
     edit_.steps.insert(edit_.steps.end(), next->edit_.steps.begin(), next->edit_.steps.end());
+    // Typed back to where the run began (the line's own Ctrl+Z, or as many Backspaces as keys):
+    // no change at all, and the stack drops it, clean again where it was clean.
+    const auto* first = std::get_if<DocumentEdit::HeaderStep>(&edit_.steps.front());
+    const auto* last = std::get_if<DocumentEdit::HeaderStep>(&edit_.steps.back());
+    setObsolete(first != nullptr && last != nullptr && first->before == last->after);
     return true;
 }

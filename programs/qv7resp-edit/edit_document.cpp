@@ -60,7 +60,10 @@ std::variant<EditDocument, std::string> EditDocument::Open(const std::string& pa
     for (UnplacedLine& line : read.unplaced) {
         const std::size_t number = line.line;
         std::string why = line.why;
-        document.strays_.push_back({Stray::Kind::Unplaced, number, std::move(why), std::move(line), 0, document.nextStrayId_++});
+        const bool component = line.header == HeaderWord::Comp && !line.namesEdition;
+        const bool named = component && (why == kNoEditionForComponents ||
+                                         (document.draft_.edition && why == UnknownComponentMessage(document.quoted(line.value), *document.draft_.edition)));
+        document.strays_.push_back({Stray::Kind::Unplaced, number, std::move(why), std::move(line), 0, named, document.nextStrayId_++});
     }
     document.listOtherEditionsValues();
     document.journal_.clear();  // what the file holds, not a change
@@ -86,7 +89,7 @@ void EditDocument::listOtherEditionsValues()
         // In the file's order, after the lines of the same number already listed.
         const auto at = std::upper_bound(strays_.begin(), strays_.end(), line, [](std::size_t n, const Stray& s) { return n < s.line; });
         insertStray(static_cast<std::size_t>(at - strays_.begin()),
-                    {Stray::Kind::OtherEdition, line, WrongEditionMessage(row, edition), {}, row, nextStrayId_++});
+                    {Stray::Kind::OtherEdition, line, WrongEditionMessage(row, edition), {}, row, false, nextStrayId_++});
     }
 }
 
@@ -96,6 +99,30 @@ std::string EditDocument::textOf(const Stray& stray) const
         return stray.unplaced.text;
     const KeywordEntry& entry = KeywordCatalog[stray.row];
     return std::string(entry.name) + " = " + (IsSecretKeyword(entry) ? std::string(kHiddenValue) : draft_.values.at(stray.row));
+}
+
+std::string EditDocument::quoted(std::string_view bytes) const
+{
+    return '"' + codePage_->toUtf8(bytes) + '"';
+}
+
+// A component's line listed for its name is judged as the checker would judge it in the file as it
+// stands: the edition may have been chosen or changed since the file was read.
+std::string EditDocument::whyOf(const Stray& stray) const
+{
+    if (!stray.namedComponent)
+        return stray.why;
+    if (!draft_.edition)
+        return kNoEditionForComponents;
+    const std::string& name = stray.unplaced.value;
+    const ProductEntry& product = ProductCatalog[*draft_.edition];
+    for (const ComponentEntry* c = ComponentCatalog; c->componentBit != 0; ++c) {
+        if ((product.componentMask & c->componentBit) != 0 && name == CatalogText(c->nameId))
+            return quoted(name) + ((draft_.components & c->componentBit) != 0 ? " is chosen already" : " is a component of " +
+                                                                                                           std::string(CatalogText(product.shortNameId)) +
+                                                                                                           ", not chosen yet");
+    }
+    return UnknownComponentMessage(quoted(name), *draft_.edition);
 }
 
 // The field of the edition a stray line was most likely meant for, while it is free: an unknown
@@ -147,7 +174,7 @@ std::optional<EditDocument::Suggestion> EditDocument::suggestionFor(const Stray&
 LineWithoutField EditDocument::lineWithoutField(std::size_t index) const
 {
     const Stray& stray = strays_.at(index);
-    LineWithoutField line{stray.line, textOf(stray), 0, stray.why, std::nullopt};
+    LineWithoutField line{stray.line, textOf(stray), 0, whyOf(stray), std::nullopt};
     line.length = stray.kind == Stray::Kind::Unplaced ? stray.unplaced.length : line.text.size();
     if (const std::optional<Suggestion> suggestion = suggestionFor(stray))
         line.suggestion = suggestion->name;
@@ -357,9 +384,10 @@ void EditDocument::finishEdit(DocumentChange what, std::string description, bool
         return;
     DocumentEdit edit{what, std::move(description), std::move(journal_), typing};
     journal_.clear();
+    changed(what);
+    // Last: the history may find the document back where it was saved, and say so.
     if (recorder_)
         recorder_(std::move(edit));
-    changed(what);
 }
 
 void EditDocument::undo(const DocumentEdit& edit)

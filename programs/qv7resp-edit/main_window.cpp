@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -138,11 +139,11 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     problems_ = new QListWidget(this);
     problems_->setAccessibleName(tr("Problems"));
     problems_->setWordWrap(true);
-    auto* dock = new QDockWidget(tr("Problems"), this);
-    dock->setObjectName(QStringLiteral("problems"));
-    dock->setFeatures(QDockWidget::DockWidgetMovable);
-    dock->setWidget(problems_);
-    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    problemsDock_ = new QDockWidget(tr("Problems"), this);
+    problemsDock_->setObjectName(QStringLiteral("problems"));
+    problemsDock_->setFeatures(QDockWidget::DockWidgetMovable);
+    problemsDock_->setWidget(problems_);
+    addDockWidget(Qt::BottomDockWidgetArea, problemsDock_);
     connect(problems_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { goToProblem(item->data(Qt::UserRole).toString()); });
 
@@ -193,7 +194,12 @@ void MainWindow::fitScreen()
     resize(std::min(860, room.width()), std::min(760, room.height()));
     // The keywords keep most of the height; the panes below are a few lines each.
     const int pane = fontMetrics().height() * (room.height() >= 700 ? 9 : 5);
-    resizeDocks({linesDock_, findChild<QDockWidget*>(QStringLiteral("problems"))}, {pane, pane}, Qt::Vertical);
+    resizeDocks({linesDock_, problemsDock_}, {pane, pane}, Qt::Vertical);
+}
+
+MainWindow::~MainWindow()
+{
+    delete undoStack_;
 }
 
 // Every view follows the document through this one notification.
@@ -302,6 +308,11 @@ void MainWindow::showState()
     setWindowTitle(name + QStringLiteral("[*] - qv7resp-edit"));
     showModified();
     const std::size_t strays = document_->countLinesWithoutField();
+    if (strays > 0 && linesDock_->isHidden()) {
+        // Back beside the problems, each half the window's width.
+        linesDock_->show();
+        resizeDocks({linesDock_, problemsDock_}, {width() / 2, width() / 2}, Qt::Horizontal);
+    }
     linesDock_->setVisible(strays > 0);
     problems_->clear();
     const std::vector<Diagnostic>& problems = document_->problems();
@@ -491,7 +502,11 @@ void MainWindow::watchFile()
     if (document_->path().empty())
         return;
     const QString path = ShownPath(document_->path());
-    watcher_->addPath(QFileInfo(path).absolutePath());
+    // The nearest folder there is: a folder deleted and made again, file and all, is noticed.
+    QDir folder = QFileInfo(path).absoluteDir();
+    while (!folder.exists() && folder.cdUp()) {
+    }
+    watcher_->addPath(folder.absolutePath());
     if (QFileInfo::exists(path))
         watcher_->addPath(path);
 }

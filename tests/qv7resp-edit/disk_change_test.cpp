@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -212,6 +213,31 @@ TEST(EditorDiskChange, ReloadTakesTheNewContentAndKeepHidesTheBarUntilTheNextCha
         EXPECT_FALSE(open->window->save()) << "a save still asks";
         EXPECT_EQ(boxes.shown().size(), 1u);
     }
+}
+
+// The file's folder deleted, then made again with the file in it: the window follows both.
+TEST(EditorDiskChange, AFolderDeletedAndMadeAgainIsFollowed)
+{
+    TemporaryDirectory directory;
+    const std::string folder = directory.file("folder");
+    mkdir(folder.c_str(), 0700);
+    const std::string path = folder + "/harbor.rsp";
+    CopyExample("harbor.rsp", path);
+    std::unique_ptr<MainWindow> window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::qWait(300);
+    DiskChangeBar* bar = window->diskBar();
+
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5000));
+    EXPECT_EQ(bar->message()->text().toStdString(), "harbor.rsp was deleted from disk since it was opened or saved here.");
+    mkdir(folder.c_str(), 0700);
+    WriteBytes(path, kOtherBytes);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->reloadButton()->isVisible(); }, 5000)) << bar->message()->text().toStdString();
+    EXPECT_EQ(bar->message()->text().toStdString(), "harbor.rsp was changed on disk by another program since it was opened or saved here.");
 }
 
 // Two windows on one file: the first save is the file's; the second asks. A file touched, or

@@ -413,6 +413,15 @@ TEST(Editor, AnyFileTheCheckerReadsOpensWithEveryLineShown)
     EXPECT_EQ(ReadFile(path), ReadFile(kExamples + "harbor.rsp"));
 }
 
+// The text of the one header cell in `cells`. The table makes these cells for the call and keeps
+// none: each is given to Qt's cache of interfaces, which deletes it, as the desktop's bus does.
+std::string HeaderText(const QList<QAccessibleInterface*>& cells)
+{
+    for (QAccessibleInterface* cell : cells)
+        QAccessible::uniqueId(cell);
+    return cells.size() == 1 ? cells[0]->text(QAccessible::Name).toStdString() : "(" + std::to_string(cells.size()) + " cells)";
+}
+
 // A screen reader moving across a row hears one field at a time, each said with its column, and
 // the keyword as the row's header; the same through the table interface the desktop's bus reads.
 TEST(Editor, AScreenReaderHearsEachCellAsItsColumnSays)
@@ -428,19 +437,53 @@ TEST(Editor, AScreenReaderHearsEachCellAsItsColumnSays)
         QAccessibleInterface* cell = table->tableInterface()->cellAt(row, column);
         ASSERT_TRUE(cell != nullptr && cell->tableCellInterface() != nullptr);
         heard.push_back(cell->text(QAccessible::Name).toStdString());
-        const QList<QAccessibleInterface*> rowHeader = cell->tableCellInterface()->rowHeaderCells();
-        ASSERT_EQ(rowHeader.size(), 1);
-        EXPECT_EQ(rowHeader[0]->text(QAccessible::Name).toStdString(), "DIAGLEVEL");
-        const QList<QAccessibleInterface*> columnHeader = cell->tableCellInterface()->columnHeaderCells();
-        ASSERT_EQ(columnHeader.size(), 1);
-        EXPECT_EQ(columnHeader[0]->text(QAccessible::Name), window->table()->model()->headerData(column, Qt::Horizontal).toString());
+        EXPECT_EQ(HeaderText(cell->tableCellInterface()->rowHeaderCells()), "DIAGLEVEL");
+        EXPECT_EQ(HeaderText(cell->tableCellInterface()->columnHeaderCells()),
+                  window->table()->model()->headerData(column, Qt::Horizontal).toString().toStdString());
     }
     EXPECT_EQ(heard, (std::vector<std::string>{"DIAGLEVEL", "Value: 9", "Valid values: 0 - 4",
                                                "State: the value \"9\" of DIAGLEVEL is out of its range 0 - 4"}));
     // Filtered, the rows keep their headers.
     TypeText(window->nameFilter(), QStringLiteral("MAXAGENTS"));
-    EXPECT_EQ(table->tableInterface()->cellAt(0, 1)->tableCellInterface()->rowHeaderCells().value(0)->text(QAccessible::Name).toStdString(),
-              "MAXAGENTS");
+    EXPECT_EQ(HeaderText(table->tableInterface()->cellAt(0, 1)->tableCellInterface()->rowHeaderCells()), "MAXAGENTS");
+}
+
+// A component's line says why it has no field as the file stands: after a change of product, by
+// the new product's components.
+TEST(Editor, ALinesReasonFollowsTheProductChosen)
+{
+    std::unique_ptr<MainWindow> window = OpenWindow(kExamples + "harbor-mistakes.rsp");
+    ASSERT_TRUE(window);
+    const ListedLines lines{window->lines()->lines()};
+    const auto reasonOf = [&](const std::string& text) {
+        for (int i = 0; i < lines.count(); ++i) {
+            if (lines.text(i).find(text) != std::string::npos)
+                return lines.text(i);
+        }
+        return std::string("(not listed)");
+    };
+    EXPECT_NE(reasonOf("Load Gage").find("\"Load Gage\" is not a component of Harbor;"), std::string::npos) << reasonOf("Load Gage");
+    {
+        MessageBoxAnswerer boxes({"Change and drop them"});
+        window->choice()->edition()->setFocus();
+        QTest::keyClick(window->choice()->edition(), Qt::Key_Down);  // Harbor to Solo
+    }
+    const std::string reason = reasonOf("Load Gage");
+    EXPECT_NE(reason.find("\"Load Gage\" is not a component of Solo;"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("Harbor"), std::string::npos) << reason;
+}
+
+// A file with lines without a field, opened after one without, shows their pane beside the
+// problems, each half the window.
+TEST(Editor, TheLinesPaneComesBackAtHalfTheWidth)
+{
+    std::unique_ptr<MainWindow> window = OpenWindow(kExamples + "harbor.rsp");
+    ASSERT_TRUE(window);
+    ASSERT_FALSE(window->lines()->isVisible());
+    ASSERT_TRUE(window->openFile(kExamples + "harbor-mistakes.rsp"));
+    QApplication::processEvents();
+    ASSERT_TRUE(window->lines()->isVisible());
+    EXPECT_GT(window->lines()->width(), window->width() * 2 / 5) << window->lines()->width() << " of " << window->width();
 }
 
 // A link another user planted in a folder everyone may write to is opened, as any file is read,

@@ -199,6 +199,33 @@ TEST(EditorHistory, TheUnsavedMarkFollowsTheStateSaved)
     }
 }
 
+// Keys typed into the directory and taken back in the line itself (its own Ctrl+Z, or Backspace)
+// leave no change behind: nothing to undo, nothing unsaved.
+TEST(EditorHistory, TypingBackToTheStartLeavesNoChange)
+{
+    for (const bool lineUndo : {true, false}) {
+        SCOPED_TRACE(lineUndo ? "Ctrl+Z in the line" : "Backspace");
+        std::unique_ptr<MainWindow> window = OpenWindow(kExamples + "harbor.rsp");
+        ASSERT_TRUE(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QLineEdit* directory = window->choice()->directory();
+        directory->setFocus();
+        QTest::keyClick(directory, Qt::Key_End);
+        QTest::keyClicks(directory, QStringLiteral("ABC"));
+        ASSERT_TRUE(window->isWindowModified());
+        if (lineUndo) {
+            QTest::keyClick(directory, Qt::Key_Z, Qt::ControlModifier);
+        } else {
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(directory, Qt::Key_Backspace);
+        }
+        EXPECT_EQ(directory->text().toStdString(), "D:\\OXM\\QV7");
+        EXPECT_FALSE(window->isWindowModified());
+        EXPECT_EQ(window->undoStack()->count(), 0);
+    }
+}
+
 TEST(EditorHistory, RevertToSavedLoadsTheFileAgainOnceTheUserAgrees)
 {
     for (const std::string answer : {"Cancel", "Discard"}) {

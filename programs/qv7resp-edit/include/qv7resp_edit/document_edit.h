@@ -20,6 +20,8 @@ struct StrayLine {
     std::string why;
     UnplacedLine unplaced;  // Unplaced: the line as the reader gave it, comments and all
     std::size_t row = 0;    // OtherEdition: the keyword row whose value it holds
+    bool namedComponent = false;  // Unplaced: a component's COMP, listed for the name it gives:
+                                  // why is judged against the edition chosen now
     std::size_t id = 0;     // the same for the line's whole life, undone and made again
 };
 

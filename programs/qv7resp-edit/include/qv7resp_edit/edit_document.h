@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -48,8 +49,8 @@ public:
     // Hears every change, once, after it is made: the one notification the views follow.
     using ChangeListener = std::function<void(DocumentChange)>;
     void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
-    // Hears each change the user makes, once, after it is made and before the views hear it, as
-    // the edit that undoes it. Undone and made again, it is not heard again.
+    // Hears each change the user makes, once, after the views heard of it, as the edit that undoes
+    // it. Undone and made again, it is not heard again.
     using EditRecorder = std::function<void(DocumentEdit)>;
     void setEditRecorder(EditRecorder recorder) { recorder_ = std::move(recorder); }
     // Takes back `edit`, which must be the last change left standing; or makes it again, from the
@@ -147,6 +148,10 @@ private:
     void changeEdition(ULONG edition);
     void listOtherEditionsValues();
     std::string textOf(const Stray& stray) const;
+    // Why a stray line has no field, as the document stands now.
+    std::string whyOf(const Stray& stray) const;
+    // Bytes of the code page as messages quote them.
+    std::string quoted(std::string_view bytes) const;
     std::optional<Suggestion> suggestionFor(const Stray& stray) const;
     // Where the comments before a line removed go: before the next line of the file that has a
     // place, else at the end; among the comments there, in the file's order.

@@ -30,6 +30,9 @@ class QTableView;
 class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(EditDocument document);
+    // The history goes first: its commands, and its last word on the clean state, are about the
+    // document.
+    ~MainWindow() override;
 
     const EditDocument& document() const { return *document_; }
     ChoicePanel* choice() const { return choice_; }
@@ -105,6 +108,7 @@ private:
     QCheckBox* filledInOnly_ = nullptr;
     LinesPanel* lines_ = nullptr;
     QDockWidget* linesDock_ = nullptr;
+    QDockWidget* problemsDock_ = nullptr;
     QListWidget* problems_ = nullptr;
     QLabel* summary_ = nullptr;
     QUndoStack* undoStack_ = nullptr;

@@ -127,3 +127,7 @@ private:
 // What the checker says of keyword row `row` in a file of edition row `edition`, which it does not
 // apply to.
 std::string WrongEditionMessage(std::size_t row, ULONG edition);
+
+// What the checker says of a component named `quotedName` (quoted, in UTF-8) in a file of edition
+// row `edition`, which has no such component.
+std::string UnknownComponentMessage(std::string_view quotedName, ULONG edition);

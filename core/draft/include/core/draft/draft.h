@@ -35,6 +35,9 @@ struct UnplacedLine {
     std::vector<KeptComment> comments;  // the comment lines right before it
 };
 
+// Why a component's COMP line has no place while the file names no edition.
+inline constexpr const char* kNoEditionForComponents = "the first COMP names no edition, so no component is known";
+
 struct Draft {
     std::optional<ULONG> edition;           // row of ProductCatalog
     ULONG components = 0;                   // componentBit of each component chosen
