@@ -16,6 +16,8 @@ DiskChangeBar::DiskChangeBar(QWidget* parent) : QFrame(parent)
     colours.setColor(QPalette::WindowText, colours.color(QPalette::ToolTipText));
     setPalette(colours);
     auto* layout = new QHBoxLayout(this);
+    // A line over the form, no taller than its buttons need: at 800x600 the window has no room for more.
+    layout->setContentsMargins(6, 3, 6, 3);
     message_ = new QLabel(this);
     message_->setWordWrap(true);
     reload_ = new QPushButton(tr("Re&load"), this);

@@ -28,6 +28,7 @@ public:
 LinesPanel::LinesPanel(EditDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);  // in a pane that frames it already
     auto* intro = new QLabel(tr("These lines have no place in the file saved. Use the suggested edition, keyword or component, or remove "
                                 "each line, before saving."),
                              this);

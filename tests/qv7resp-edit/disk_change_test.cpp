@@ -7,6 +7,7 @@
 #include "modal_answers.h"
 #include "temporary_directory.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -178,6 +179,20 @@ TEST(EditorDiskChange, SaveAsksBeforeWritingOverTheChange)
             }
         }
     }
+}
+
+// The bar takes no more room than the window has on an 800x600 screen (760x540 of it, the frame
+// aside), with both panes shown: Qt would otherwise grow the window past the screen's edge.
+TEST(EditorDiskChange, TheBarFitsInTheWindowAnEightHundredBySixHundredScreenGives)
+{
+    std::unique_ptr<MainWindow> window = OpenWindow(kExamples + "harbor-mistakes.rsp");
+    ASSERT_TRUE(window);
+    window->resize(760, 540);
+    window->diskBar()->showChange(QStringLiteral("harbor-mistakes.rsp was changed on disk by another program since it was opened or saved here."),
+                                  true);
+    QApplication::processEvents();
+    EXPECT_LE(window->minimumSizeHint().height(), 540);
+    EXPECT_EQ(window->height(), 540);
 }
 
 TEST(EditorDiskChange, ReloadTakesTheNewContentAndKeepHidesTheBarUntilTheNextChange)

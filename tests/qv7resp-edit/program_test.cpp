@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 #include <fstream>
 #include <string>
 
@@ -146,9 +147,10 @@ TEST(EditorProgram, AFileThatCannotBeOpenedIsSaidInTheWindow)
     EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.exitStatus << " " << result.signal << "\n" << result.standardError;
 }
 
-// On an 800x600 screen the first window fits whole, with a file that shows both panes: the window
-// system is never asked for more than the screen (Qt would grow the window to what its layout
-// needs), so every pane and the status bar are on it.
+// On an 800x600 screen the first window fits whole, with a file that shows both panes, and still
+// when the bar of a change on disk shows: the window system is never asked for more than the
+// screen (Qt would grow the window to what its layout needs), so every pane and the status bar
+// are on it.
 TEST(EditorProgram, TheFirstWindowFitsAnEightHundredBySixHundredScreen)
 {
     TemporaryDirectory directory;
@@ -158,25 +160,33 @@ TEST(EditorProgram, TheFirstWindowFitsAnEightHundredBySixHundredScreen)
     ASSERT_FALSE(display.name().empty()) << display.error();
     ASSERT_EQ(XDoToolOutput(display, "getdisplaygeometry"), "800 600\n");
     ChildOptions options = OnDisplay(display, runtime);
-    std::string geometry;
+    const std::string path = directory.file("harbor-mistakes.rsp");
+    std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor-mistakes.rsp");
+    std::vector<std::string> geometries;
     options.whileRunning = [&] {
         const std::string title = "harbor-mistakes.rsp - qv7resp-edit";
         if (!QTest::qWaitFor([&] { return display.showsWindow(title); }, 20000))
             return;
         QTest::qWait(500);  // the first layout settled
-        geometry = XDoToolOutput(display, "search --name '" + title + "' getwindowgeometry --shell");
+        geometries.push_back(XDoToolOutput(display, "search --name '" + title + "' getwindowgeometry --shell"));
+        std::ofstream(path, std::ios::binary | std::ios::app) << "* changed by another program\r\n";
+        QTest::qWait(1500);  // the bar shown, and the layout settled again
+        geometries.push_back(XDoToolOutput(display, "search --name '" + title + "' getwindowgeometry --shell"));
         XDoTool(display, "search --sync --name '" + title + "' windowfocus --sync key ctrl+q");
     };
-    const ChildResult result = RunChild({QV7RESP_EDIT, "--code-page=437", kExamples + "harbor-mistakes.rsp"}, options);
-    ASSERT_FALSE(geometry.empty()) << "no window\n" << result.standardError;
-    const auto value = [&](const std::string& name) {
-        const std::size_t at = geometry.find(name + "=");
-        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
-    };
-    EXPECT_GE(value("X"), 0) << geometry;
-    EXPECT_GE(value("Y"), 0) << geometry;
-    EXPECT_LE(value("X") + value("WIDTH"), 800) << geometry;
-    EXPECT_LE(value("Y") + value("HEIGHT"), 600) << geometry;
+    const ChildResult result = RunChild({QV7RESP_EDIT, "--code-page=437", path}, options);
+    ASSERT_EQ(geometries.size(), 2u) << "no window\n" << result.standardError;
+    EXPECT_EQ(geometries[1], geometries[0]) << "the bar made the window grow past what the screen gave it";
+    for (const std::string& geometry : geometries) {
+        const auto value = [&](const std::string& name) {
+            const std::size_t at = geometry.find(name + "=");
+            return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
+        };
+        EXPECT_GE(value("X"), 0) << geometry;
+        EXPECT_GE(value("Y"), 0) << geometry;
+        EXPECT_LE(value("X") + value("WIDTH"), 800) << geometry;
+        EXPECT_LE(value("Y") + value("HEIGHT"), 600) << geometry;
+    }
     EXPECT_TRUE(result.exited && result.exitStatus == 0) << result.standardError;
 }
 
