@@ -8,6 +8,7 @@
 #include "temporary_directory.h"
 
 #include <QApplication>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -228,6 +229,32 @@ TEST(EditorDiskChange, ReloadTakesTheNewContentAndKeepHidesTheBarUntilTheNextCha
         EXPECT_FALSE(open->window->save()) << "a save still asks";
         EXPECT_EQ(boxes.shown().size(), 1u);
     }
+}
+
+// Where the system's notice does not come (a file system that gives none), the window looks again
+// when the user comes back to it.
+TEST(EditorDiskChange, TheWindowLooksAgainWhenItIsActiveAgain)
+{
+    std::unique_ptr<OpenChanged> open = OpenAndChange(DiskActions()[0]);
+    ASSERT_TRUE(open);
+    // The notice of the change already made, and of any to come, never arrives.
+    QFileSystemWatcher* watcher = open->window->findChild<QFileSystemWatcher*>();
+    ASSERT_NE(watcher, nullptr);
+    watcher->blockSignals(true);
+    QTest::qWait(300);
+    open->window->diskBar()->hide();
+    WriteBytes(open->path, kOtherBytes + "* again\r\n");
+    QTest::qWait(300);
+    ASSERT_FALSE(open->window->diskBar()->isVisible());
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    open->window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(open->window.get()));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open->window->diskBar()->isVisible(); }, 3000));
 }
 
 // The file's folder deleted, then made again with the file in it: the window follows both.
