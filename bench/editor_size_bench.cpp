@@ -74,21 +74,9 @@ protected:
     }
 };
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "editor_size_bench";
-    static char* argv[] = {name, nullptr};
-    const char* platform = std::getenv("QV7RESP_BENCH_PLATFORM");
-    qputenv("QT_QPA_PLATFORM", platform != nullptr ? platform : "offscreen");
-    static QApplication application(argc, argv);
-    return application;
-}
-
 // From the file's open to the window's table painted.
 void OpenToPaint(benchmark::State& state, int lines, std::size_t width, bool comments)
 {
-    Application();
     const std::string path = WriteLargeFile(lines, width, comments);
     state.counters["MB"] = static_cast<double>(lines) * static_cast<double>(width + 2) / 1e6;
     for (auto _ : state) {
@@ -113,7 +101,6 @@ void OpenToPaint(benchmark::State& state, int lines, std::size_t width, bool com
 // One line of 10,000 without a field removed, to the list repainted.
 void RemoveOneLineOf10000(benchmark::State& state)
 {
-    Application();
     const std::string path = WriteLargeFile(10000, 40, false);
     std::variant<EditDocument, std::string> document = EditDocument::Open(path, 437);
     unlink(path.c_str());
@@ -152,4 +139,13 @@ BENCHMARK(RemoveOneLineOf10000)->UseManualTime()->Iterations(50)->Unit(benchmark
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // One application for every benchmark, gone before the program's own statics.
+    const char* platform = std::getenv("QV7RESP_BENCH_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform != nullptr ? platform : "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
