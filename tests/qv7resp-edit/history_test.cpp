@@ -3,6 +3,7 @@
 // again once the user agrees.
 #include "editor_driver.h"
 
+#include "child_process.h"
 #include "modal_answers.h"
 #include "temporary_directory.h"
 
@@ -57,6 +58,8 @@ void Press(MainWindow& window, Qt::Key key, Qt::KeyboardModifiers modifiers)
 TEST(EditorHistory, EveryKindOfChangeIsUndoneAndMadeAgain)
 {
     const std::string harbor = ReadFile(kExamples + "harbor.rsp");
+    const ChildResult solo = RunChild({QV7RESP_MAKE, "--code-page=437", "-e", "Solo"}, {});
+    ASSERT_EQ(solo.exitStatus, 0) << solo.standardError;
     struct Case {
         const char* change;
         std::string file;
@@ -82,6 +85,13 @@ TEST(EditorHistory, EveryKindOfChangeIsUndoneAndMadeAgain)
         {"an option", harbor, {}, [](MainWindow& w) { QTest::mouseClick(w.choice()->saveBackup(), Qt::LeftButton, {}, QPoint(8, 8)); }},
         {"a suggestion used", Replaced(harbor, "DIAGLEVEL          = 3\r\n", "* why\r\nDIAGLEVL = 1\r\n"), {},
          [](MainWindow& w) { ResolveLine(w, "DIAGLEVL", true); }},
+        {"the edition a misspelt first COMP meant", Replaced(harbor, "COMP              = Harbor", "COMP = Harbour"), {},
+         [](MainWindow& w) { ResolveLine(w, "COMP = Harbour (", true); }},
+        {"the product, making another edition's keyword a field", solo.standardOutput + "SVCENAME = qv7svc\r\n", {},
+         [](MainWindow& w) {
+             w.choice()->edition()->setFocus();
+             QTest::keyClick(w.choice()->edition(), Qt::Key_Up);  // Solo to Harbor
+         }},
         {"a line removed, its comment kept", Replaced(harbor, "DIAGLEVEL          = 3\r\n", "* kept\r\nJUNK\r\nDIAGLEVEL = 3\r\n"), {},
          [](MainWindow& w) { ResolveLine(w, "JUNK", false); }},
     };
@@ -116,9 +126,12 @@ TEST(EditorHistory, EveryKindOfChangeIsUndoneAndMadeAgain)
         Press(*window, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_TRUE(SeenIn(*window) == after) << window->document().bytes();
 
-        // What is saved after the history went back and forth is what the change alone gives.
-        ASSERT_TRUE(window->save());
-        EXPECT_EQ(ReadFile(path), after.bytes);
+        // What is saved after the history went back and forth is what the change alone gives (a
+        // file with lines still to resolve is not saved at all).
+        if (after.lines.empty()) {
+            ASSERT_TRUE(window->save());
+            EXPECT_EQ(ReadFile(path), after.bytes);
+        }
     }
 }
 
