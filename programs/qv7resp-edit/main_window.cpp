@@ -9,14 +9,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -30,7 +28,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -158,16 +155,19 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     });
     // Changes reach the disk's file only by a save: what another program does to it is noticed,
     // shown in the bar and asked about before a save writes over it.
-    watcher_ = new QFileSystemWatcher(this);
-    diskCheck_ = new QTimer(this);
-    diskCheck_->setSingleShot(true);
-    diskCheck_->setInterval(100);  // one look for the several notices a save by another program makes
-    connect(diskCheck_, &QTimer::timeout, this, [this] { checkDisk(); });
-    connect(watcher_, &QFileSystemWatcher::fileChanged, diskCheck_, qOverload<>(&QTimer::start));
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, diskCheck_, qOverload<>(&QTimer::start));
+    diskWatch_ = new DiskWatch(
+        *document_,
+        [this](DiskChange change) {
+            if (change == DiskChange::None)
+                diskBar_->hide();
+            else
+                diskBar_->showChange(DiskChangeText(change, document_->path()),
+                                     change == DiskChange::Changed || change == DiskChange::ReplacedByLink);
+        },
+        this);
     connect(diskBar_->reloadButton(), &QPushButton::clicked, this, [this] { revert(); });
     connect(diskBar_->keepButton(), &QPushButton::clicked, this, [this] {
-        keptOver_ = KeptOver{document_->diskChange(), ReadDiskFile(document_->path())};
+        diskWatch_->keepMine();
         diskBar_->hide();
         table_->setFocus();
     });
@@ -180,7 +180,7 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     document_->setChangeListener([this](DocumentChange what) { documentChanged(what); });
     document_->setEditRecorder([this](DocumentEdit edit) { undoStack_->push(new EditCommand(*document_, std::move(edit))); });
     showState();
-    watchFile();
+    diskWatch_->restart();
     fitScreen();
 }
 
@@ -271,13 +271,12 @@ void MainWindow::load(EditDocument document)
     document_->setChangeListener([this](DocumentChange what) { documentChanged(what); });
     document_->setEditRecorder([this](DocumentEdit edit) { undoStack_->push(new EditCommand(*document_, std::move(edit))); });
     undoStack_->clear();
-    keptOver_.reset();
     diskBar_->hide();
     choice_->load();
     model_->refresh();
     lines_->load();
     showState();
-    watchFile();
+    diskWatch_->restart();
 }
 
 void MainWindow::newFile()
@@ -432,29 +431,10 @@ bool MainWindow::saveTo(const std::string& path)
         return false;
     }
     undoStack_->setClean();
-    keptOver_.reset();
     diskBar_->hide();
     showState();
-    watchFile();
+    diskWatch_->restart();
     return true;
-}
-
-QString MainWindow::diskChangeText(DiskChange change) const
-{
-    const QString name = QFileInfo(ShownPath(document_->path())).fileName();
-    switch (change) {
-    case DiskChange::None:
-        break;
-    case DiskChange::Changed:
-        return tr("%1 was changed on disk by another program since it was opened or saved here.").arg(name);
-    case DiskChange::Deleted:
-        return tr("%1 was deleted from disk since it was opened or saved here.").arg(name);
-    case DiskChange::ReplacedByLink:
-        return tr("%1 was replaced on disk by a link to %2.").arg(name, ShownPath(LinkTarget(document_->path())));
-    case DiskChange::NotAFile:
-        return tr("%1 on disk is no longer a file but another kind of entry.").arg(name);
-    }
-    return QString();
 }
 
 bool MainWindow::askToWriteOverDisk(bool& savedElsewhere)
@@ -466,7 +446,7 @@ bool MainWindow::askToWriteOverDisk(bool& savedElsewhere)
     if (change == DiskChange::ReplacedByLink)
         consequence = tr("Overwrite writes the version in this window to %1, where the link leads.")
                           .arg(ShownPath(LinkTarget(document_->path())));
-    QMessageBox box(QMessageBox::Warning, tr("Save"), diskChangeText(change), QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Warning, tr("Save"), DiskChangeText(change, document_->path()), QMessageBox::NoButton, this);
     box.setInformativeText(consequence);
     QPushButton* overwrite = box.addButton(tr("&Overwrite"), QMessageBox::AcceptRole);
     QPushButton* elsewhere = box.addButton(tr("Save &As..."), QMessageBox::ActionRole);
@@ -480,35 +460,7 @@ bool MainWindow::askToWriteOverDisk(bool& savedElsewhere)
 
 void MainWindow::checkDisk()
 {
-    watchFile();
-    const DiskChange change = document_->diskChange();
-    if (change == DiskChange::None) {
-        keptOver_.reset();
-        diskBar_->hide();
-        return;
-    }
-    if (keptOver_ && *keptOver_ == KeptOver{change, ReadDiskFile(document_->path())})
-        return;
-    keptOver_.reset();
-    diskBar_->showChange(diskChangeText(change), change == DiskChange::Changed || change == DiskChange::ReplacedByLink);
-}
-
-void MainWindow::watchFile()
-{
-    if (!watcher_->files().isEmpty())
-        watcher_->removePaths(watcher_->files());
-    if (!watcher_->directories().isEmpty())
-        watcher_->removePaths(watcher_->directories());
-    if (document_->path().empty())
-        return;
-    const QString path = ShownPath(document_->path());
-    // The nearest folder there is: a folder deleted and made again, file and all, is noticed.
-    QDir folder = QFileInfo(path).absoluteDir();
-    while (!folder.exists() && folder.cdUp()) {
-    }
-    watcher_->addPath(folder.absolutePath());
-    if (QFileInfo::exists(path))
-        watcher_->addPath(path);
+    diskWatch_->look();
 }
 
 bool MainWindow::revert()
@@ -531,7 +483,7 @@ void MainWindow::changeEvent(QEvent* event)
 {
     // Back in the window after another program had the file: look again.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        diskCheck_->start();
+        diskWatch_->lookSoon();
     QMainWindow::changeEvent(event);
 }
 

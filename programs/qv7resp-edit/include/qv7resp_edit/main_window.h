@@ -5,6 +5,7 @@
 
 #include "qv7resp_edit/choice_panel.h"
 #include "qv7resp_edit/disk_change_bar.h"
+#include "qv7resp_edit/disk_watch.h"
 #include "qv7resp_edit/edit_document.h"
 #include "qv7resp_edit/keyword_filter.h"
 #include "qv7resp_edit/keyword_model.h"
@@ -13,14 +14,11 @@
 #include <QMainWindow>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 class QAction;
 class QCheckBox;
 class QDockWidget;
-class QFileSystemWatcher;
-class QTimer;
 class QUndoStack;
 class QLabel;
 class QLineEdit;
@@ -89,13 +87,10 @@ private:
     void showModified();
     // Sizes the window, the component list and the panes to the screen it opens on.
     void fitScreen();
-    // Watches the document's file and its folder (a file replaced by renaming is another file).
-    void watchFile();
     // Asks before a save over a file that changed on disk: true to write over it; Save As when the
     // user chose it (and `savedElsewhere` says how it went).
     bool askToWriteOverDisk(bool& savedElsewhere);
-    // What became of the file on disk, in words.
-    QString diskChangeText(DiskChange change) const;
+
     void goToProblem(const QString& keyword);
     void showHelp();
 
@@ -114,14 +109,5 @@ private:
     QUndoStack* undoStack_ = nullptr;
     QAction* revert_ = nullptr;
     DiskChangeBar* diskBar_ = nullptr;
-    QFileSystemWatcher* watcher_ = nullptr;
-    QTimer* diskCheck_ = nullptr;
-    // What the file on disk was when the user chose to keep their version over it: the bar stays
-    // hidden until it changes again.
-    struct KeptOver {
-        DiskChange change;
-        std::optional<DiskFile> file;
-        bool operator==(const KeptOver&) const = default;
-    };
-    std::optional<KeptOver> keptOver_;
+    DiskWatch* diskWatch_ = nullptr;
 };
