@@ -309,6 +309,9 @@ void EditDocument::changeEdition(ULONG edition)
 
 void EditDocument::setComponent(ULONG componentBit, bool chosen)
 {
+    // Only a component the edition offers: another would be held and never written.
+    if (!draft_.edition || (ProductCatalog[*draft_.edition].componentMask & componentBit) == 0)
+        return;
     DraftHeader changed = header();
     changed.components = chosen ? changed.components | componentBit : changed.components & ~componentBit;
     changeHeader(changed);

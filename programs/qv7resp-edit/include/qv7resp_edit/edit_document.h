@@ -88,6 +88,7 @@ public:
     // Makes the file one of edition row `edition`, dropping what lostWithEdition() names; from
     // no edition, the values it has no place for become lines without a field.
     void setEdition(ULONG edition);
+    // Chooses or leaves out a component the edition offers (any other is no change).
     void setComponent(ULONG componentBit, bool chosen);
     // The FILE value, bytes of the code page; nothing: no FILE line.
     void setDirectory(std::optional<std::string> directory);
