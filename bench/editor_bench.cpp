@@ -12,6 +12,7 @@
 #include "korvo/desktop_application.h"
 
 #include "plain_qt_dialog.h"
+#include "shown_editor.h"
 #include "start_in_child.h"
 
 #include <QAbstractItemModel>
@@ -76,18 +77,10 @@ void KeyPressToStateShown(benchmark::State& state)
     char name[] = "editor_bench";
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
-    std::variant<EditDocument, std::string> document = EditDocument::Open(kHarbor, 437);
-    if (const std::string* error = std::get_if<std::string>(&document)) {
-        state.SkipWithError(error->c_str());
+    const std::unique_ptr<MainWindow> window = ShownEditor(kHarbor, state);
+    if (!window)
         return;
-    }
-    MainWindow window(std::get<EditDocument>(std::move(document)));
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        state.SkipWithError("the window was never shown");
-        return;
-    }
-    QTableView& table = *window.table();
+    QTableView& table = *window->table();
     int row = 0;
     while (table.model()->index(row, KeywordModel::Name).data().toString() != QLatin1String("DIAGLEVEL"))
         ++row;

@@ -8,6 +8,8 @@
 //   QV7RESP_BENCH_PLATFORM=xcb xvfb-run -a build/bench/editor_size_bench     (on a real X server)
 #include "qv7resp_edit/main_window.h"
 
+#include "shown_editor.h"
+
 #include <QAbstractItemView>
 #include <QListView>
 #include <QApplication>
@@ -102,19 +104,11 @@ void OpenToPaint(benchmark::State& state, int lines, std::size_t width, bool com
 void RemoveOneLineOf10000(benchmark::State& state)
 {
     const std::string path = WriteLargeFile(10000, 40, false);
-    std::variant<EditDocument, std::string> document = EditDocument::Open(path, 437);
+    const std::unique_ptr<MainWindow> window = ShownEditor(path, state);
     unlink(path.c_str());
-    if (const std::string* error = std::get_if<std::string>(&document)) {
-        state.SkipWithError(error->c_str());
+    if (!window)
         return;
-    }
-    MainWindow window(std::get<EditDocument>(std::move(document)));
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        state.SkipWithError("the window was never shown");
-        return;
-    }
-    QAbstractItemView* lines = window.lines()->lines();
+    QAbstractItemView* lines = window->lines()->lines();
     for (auto _ : state) {
         if (lines->model()->rowCount() == 0) {
             state.SkipWithError("no line left to remove");

@@ -13,50 +13,40 @@ build_dialog qv7resp qv7resp-edit >/dev/null
 
 dump=$(mktemp)
 trap 'rm -f "$dump"' EXIT
+# python3 DUMP combo: the dialog's edition box; python3 DUMP table: the editor's keyword table.
 cat >"$dump" <<'PYTHON'
+import sys
 import pyatspi
 
-def combo_boxes(accessible):
-    found = [accessible] if accessible.getRoleName() == 'combo box' else []
+def having_role(accessible, role):
+    found = [accessible] if accessible.getRoleName() == role else []
     for child in accessible:
         if child is not None:
-            found += combo_boxes(child)
+            found += having_role(child, role)
     return found
 
+def show_combo_box(box):
+    labels = [relation.getTarget(0).name for relation in box.getRelationSet()
+              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+    items = [item.name for item in box.getChildAtIndex(0)] if box.childCount else []
+    print(f"  role: {box.getRoleName()}\n  name: {box.name}\n  labelled by: {labels}\n"
+          f"  items: {items}\n  interfaces: {pyatspi.utils.listInterfaces(box)}")
+
+def show_table(table):
+    cells = table.queryTable()
+    print(f"  table: {table.name}, {cells.nRows} rows, {cells.nColumns} columns")
+    print(f"  column headers: {[cells.getColumnHeader(c).name for c in range(cells.nColumns)]}")
+    for row in range(cells.nRows):
+        if cells.getAccessibleAt(row, 0).name == 'DIAGLEVEL':
+            print(f"  row {row} header: {cells.getRowHeader(row).name}")
+            print(f"  its cells: {[cells.getAccessibleAt(row, c).name for c in range(cells.nColumns)]}")
+
+program, role, show = {'combo': ('qv7resp', 'combo box', show_combo_box),
+                       'table': ('qv7resp-edit', 'table', show_table)}[sys.argv[1]]
 for application in pyatspi.Registry.getDesktop(0):
-    if application is None or application.name != 'qv7resp':
-        continue
-    for box in combo_boxes(application):
-        labels = [relation.getTarget(0).name for relation in box.getRelationSet()
-                  if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY]
-        items = [item.name for item in box.getChildAtIndex(0)] if box.childCount else []
-        print(f"  role: {box.getRoleName()}\n  name: {box.name}\n  labelled by: {labels}\n"
-              f"  items: {items}\n  interfaces: {pyatspi.utils.listInterfaces(box)}")
-PYTHON
-
-table=$(mktemp)
-trap 'rm -f "$dump" "$table"' EXIT
-cat >"$table" <<'PYTHON'
-import pyatspi
-
-def tables(accessible):
-    found = [accessible] if accessible.getRoleName() == 'table' else []
-    for child in accessible:
-        if child is not None:
-            found += tables(child)
-    return found
-
-for application in pyatspi.Registry.getDesktop(0):
-    if application is None or application.name != 'qv7resp-edit':
-        continue
-    for table in tables(application):
-        cells = table.queryTable()
-        print(f"  table: {table.name}, {cells.nRows} rows, {cells.nColumns} columns")
-        print(f"  column headers: {[cells.getColumnHeader(c).name for c in range(cells.nColumns)]}")
-        for row in range(cells.nRows):
-            if cells.getAccessibleAt(row, 0).name == 'DIAGLEVEL':
-                print(f"  row {row} header: {cells.getRowHeader(row).name}")
-                print(f"  its cells: {[cells.getAccessibleAt(row, c).name for c in range(cells.nColumns)]}")
+    if application is not None and application.name == program:
+        for accessible in having_role(application, role):
+            show(accessible)
 PYTHON
 
 runtime=$(mktemp -d)
@@ -66,15 +56,15 @@ xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
     sleep 1
     source "$1/scripts/start_dialog.sh"
     start_dialog "$1"
-    echo "The edition box:"; /usr/bin/python3 "$2"
+    echo "The edition box:"; /usr/bin/python3 "$2" combo
     xdotool key Down; sleep 0.5
-    echo "After Down:"; /usr/bin/python3 "$2"
+    echo "After Down:"; /usr/bin/python3 "$2" combo
     kill $program
     "$1/build-run/programs/qv7resp-edit/qv7resp-edit" --code-page=437 "$1/examples/harbor.rsp" &
     program=$!
     xdotool search --sync --name "harbor.rsp - qv7resp-edit" >/dev/null
     sleep 1
-    echo "The editor'"'"'s keyword table:"; /usr/bin/python3 "$4"
+    echo "The editor'"'"'s keyword table:"; /usr/bin/python3 "$2" table
     kill $program
-' _ "$ROOT" "$dump" "$runtime" "$table" 2>/dev/null
+' _ "$ROOT" "$dump" "$runtime" 2>/dev/null
 rm -rf "$runtime"

@@ -1,5 +1,6 @@
 #include "machine_reports.h"
 
+#include "core/base/byte_hash.h"
 #include "core/base/files.h"
 
 #include <nlohmann/json.hpp>
@@ -196,17 +197,14 @@ void SarifReport::finish(const std::vector<UnreadableFile>& unreadable)
 
 namespace {
 
-// FNV-1a, 64 bits, in hexadecimal: a fingerprint needs to tell problems apart, not to resist
+// The hash of `text` in hexadecimal: a fingerprint needs to tell problems apart, not to resist
 // anyone.
 std::string Fingerprint(const std::string& text)
 {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
+    ByteHash hash;
+    hash.feed(text);
     char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash.value()));
     return hex;
 }
 

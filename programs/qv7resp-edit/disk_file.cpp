@@ -1,5 +1,6 @@
 #include "qv7resp_edit/disk_file.h"
 
+#include "core/base/byte_hash.h"
 #include "core/base/files.h"
 
 #include <cerrno>
@@ -16,15 +17,6 @@ std::int64_t ModifiedNanoseconds(const struct stat& status)
 }
 
 }  // namespace
-
-// FNV-1a: a change of a user's file is told apart, no adversary is kept out.
-void ByteHash::feed(const char* bytes, std::size_t size)
-{
-    for (std::size_t i = 0; i < size; ++i) {
-        value_ ^= static_cast<unsigned char>(bytes[i]);
-        value_ *= 1099511628211ull;
-    }
-}
 
 DiskFile DiskFileOf(int fd, const std::string& path, std::uint64_t hash)
 {

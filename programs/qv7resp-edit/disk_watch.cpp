@@ -1,20 +1,11 @@
 #include "qv7resp_edit/disk_watch.h"
 
+#include "qv7resp_edit/shown_path.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
-
-namespace {
-
-// A file's name as the system has it, decoded for the eye.
-QString Shown(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-}  // namespace
 
 DiskWatch::DiskWatch(const EditDocument& document, Listener listener, QObject* parent)
     : QObject(parent), document_(document), listener_(std::move(listener))
@@ -66,7 +57,7 @@ void DiskWatch::watchFile()
         watcher_->removePaths(watcher_->directories());
     if (document_.path().empty())
         return;
-    const QString path = Shown(document_.path());
+    const QString path = ShownPath(document_.path());
     QDir folder = QFileInfo(path).absoluteDir();
     while (!folder.exists() && folder.cdUp()) {
     }
@@ -77,7 +68,7 @@ void DiskWatch::watchFile()
 
 QString DiskChangeText(DiskChange change, const std::string& path)
 {
-    const QString name = QFileInfo(Shown(path)).fileName();
+    const QString name = QFileInfo(ShownPath(path)).fileName();
     switch (change) {
     case DiskChange::None:
         break;
@@ -86,7 +77,7 @@ QString DiskChangeText(DiskChange change, const std::string& path)
     case DiskChange::Deleted:
         return QObject::tr("%1 was deleted from disk since it was opened or saved here.").arg(name);
     case DiskChange::ReplacedByLink:
-        return QObject::tr("%1 was replaced on disk by a link to %2.").arg(name, Shown(LinkTarget(path)));
+        return QObject::tr("%1 was replaced on disk by a link to %2.").arg(name, ShownPath(LinkTarget(path)));
     case DiskChange::NotAFile:
         return QObject::tr("%1 on disk is no longer a file but another kind of entry.").arg(name);
     }

@@ -78,11 +78,16 @@ void EditDocument::eraseStray(std::size_t index)
     journal_.emplace_back(std::in_place_type<DocumentEdit::StrayStep>, DocumentEdit::StrayStep{index, std::move(line), false});
 }
 
+std::vector<KeptComment>& EditDocument::commentsBefore(const std::optional<std::string>& key)
+{
+    return key ? draft_.comments.before[*key] : draft_.comments.atEnd;
+}
+
 void EditDocument::insertComments(std::optional<std::string> key, std::size_t at, std::vector<KeptComment> comments)
 {
     if (comments.empty())
         return;
-    std::vector<KeptComment>& list = key ? draft_.comments.before[*key] : draft_.comments.atEnd;
+    std::vector<KeptComment>& list = commentsBefore(key);
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), comments.begin(), comments.end());
     journal_.emplace_back(std::in_place_type<DocumentEdit::CommentsStep>, DocumentEdit::CommentsStep{std::move(key), at, std::move(comments)});
 }
@@ -104,7 +109,7 @@ void EditDocument::apply(const DocumentEdit::Step& step, bool forward)
         else
             strays_.erase(at);
     } else if (const auto* comments = std::get_if<DocumentEdit::CommentsStep>(&step)) {
-        std::vector<KeptComment>& list = comments->key ? draft_.comments.before[*comments->key] : draft_.comments.atEnd;
+        std::vector<KeptComment>& list = commentsBefore(comments->key);
         const auto at = list.begin() + static_cast<std::ptrdiff_t>(comments->at);
         if (forward) {
             list.insert(at, comments->comments.begin(), comments->comments.end());

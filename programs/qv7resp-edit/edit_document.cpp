@@ -1,5 +1,6 @@
 #include "qv7resp_edit/edit_document.h"
 
+#include "core/base/byte_hash.h"
 #include "core/base/files.h"
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/keyword_catalog.h"
@@ -60,9 +61,9 @@ std::variant<EditDocument, std::string> EditDocument::Open(const std::string& pa
     for (UnplacedLine& line : read.unplaced) {
         const std::size_t number = line.line;
         std::string why = line.why;
-        const bool component = line.header == HeaderWord::Comp && !line.namesEdition;
-        const bool named = component && (why == kNoEditionForComponents ||
-                                         (document.draft_.edition && why == UnknownComponentMessage(document.quoted(line.value), *document.draft_.edition)));
+        // A component's line listed for the name it gives: no edition to know it by, or none of
+        // the edition's (a component given twice is listed for that, and keeps its reason).
+        const bool named = line.header == HeaderWord::Comp && !line.namesEdition && !document.offeredComponent(line.value);
         document.strays_.push_back({Stray::Kind::Unplaced, number, std::move(why), std::move(line), 0, named, document.nextStrayId_++});
     }
     document.listOtherEditionsValues();
@@ -115,14 +116,23 @@ std::string EditDocument::whyOf(const Stray& stray) const
     if (!draft_.edition)
         return kNoEditionForComponents;
     const std::string& name = stray.unplaced.value;
-    const ProductEntry& product = ProductCatalog[*draft_.edition];
+    const std::optional<ULONG> bit = offeredComponent(name);
+    if (!bit)
+        return UnknownComponentMessage(quoted(name), *draft_.edition);
+    if ((draft_.components & *bit) != 0)
+        return quoted(name) + " is chosen already";
+    return quoted(name) + " is a component of " + CatalogText(ProductCatalog[*draft_.edition].shortNameId) + ", not chosen yet";
+}
+
+std::optional<ULONG> EditDocument::offeredComponent(std::string_view name) const
+{
+    if (!draft_.edition)
+        return std::nullopt;
     for (const ComponentEntry* c = ComponentCatalog; c->componentBit != 0; ++c) {
-        if ((product.componentMask & c->componentBit) != 0 && name == CatalogText(c->nameId))
-            return quoted(name) + ((draft_.components & c->componentBit) != 0 ? " is chosen already" : " is a component of " +
-                                                                                                           std::string(CatalogText(product.shortNameId)) +
-                                                                                                           ", not chosen yet");
+        if ((ProductCatalog[*draft_.edition].componentMask & c->componentBit) != 0 && name == CatalogText(c->nameId))
+            return c->componentBit;
     }
-    return UnknownComponentMessage(quoted(name), *draft_.edition);
+    return std::nullopt;
 }
 
 // The field of the edition a stray line was most likely meant for, while it is free: an unknown
@@ -210,8 +220,8 @@ void EditDocument::acceptSuggestion(std::size_t index)
         key = AssignmentKey(HeaderWordOf(HeaderWord::Comp).name, suggestion->name);
     }
     // The line mended keeps the comments that stood before it, its exceptions among them.
-    const auto before = draft_.comments.before.find(key);
-    insertComments(key, before == draft_.comments.before.end() ? 0 : before->second.size(), line.comments);
+    if (!line.comments.empty())
+        insertComments(key, commentsBefore(key).size(), line.comments);
     finishEdit(DocumentChange::Lines, "Use " + suggestion->name);
 }
 
@@ -231,13 +241,9 @@ void EditDocument::keepComments(const Stray& removed)
         key = next->second;
     // Among the comments already there, where the file had them: those of lines removed earlier,
     // and the next line's own.
-    const auto found = key ? draft_.comments.before.find(*key) : draft_.comments.before.end();
-    const std::vector<KeptComment>* there = key ? (found == draft_.comments.before.end() ? nullptr : &found->second) : &draft_.comments.atEnd;
-    std::size_t at = 0;
-    if (there != nullptr)
-        at = static_cast<std::size_t>(
-            std::find_if(there->begin(), there->end(), [&](const KeptComment& c) { return c.line > kept.front().line; }) - there->begin());
-    insertComments(std::move(key), at, std::move(kept));
+    const std::vector<KeptComment>& there = commentsBefore(key);
+    const auto at = std::find_if(there.begin(), there.end(), [&](const KeptComment& c) { return c.line > kept.front().line; });
+    insertComments(std::move(key), static_cast<std::size_t>(at - there.begin()), std::move(kept));
 }
 
 void EditDocument::removeLines(const std::vector<std::size_t>& indexes)

@@ -1,11 +1,11 @@
 #include "qv7resp_edit/main_window.h"
 
 #include "qv7resp_edit/edit_command.h"
+#include "qv7resp_edit/shown_path.h"
 #include "qv7resp_edit/value_delegate.h"
 
 #include "core/base/output_failure_text.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,13 +39,7 @@ namespace {
 
 const QString kFileTypes = QObject::tr("Response files (*.rsp);;All files (*)");
 
-// A file's name is bytes: it goes to the system as it came, and is decoded for the eye alone (a
-// name that is no valid text would come back as another file's).
-QString ShownPath(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
+// The name the user chose, as the system takes it.
 std::string FilePath(const QString& chosen)
 {
     return QFile::encodeName(chosen).toStdString();
@@ -177,11 +171,16 @@ MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditD
     // The keyboard starts where the work is: the first keyword's value.
     table_->setCurrentIndex(filter_->index(0, KeywordModel::Value));
     table_->setFocus();
-    document_->setChangeListener([this](DocumentChange what) { documentChanged(what); });
-    document_->setEditRecorder([this](DocumentEdit edit) { undoStack_->push(new EditCommand(*document_, std::move(edit))); });
+    listenToDocument();
     showState();
     diskWatch_->restart();
     fitScreen();
+}
+
+void MainWindow::listenToDocument()
+{
+    document_->setChangeListener([this](DocumentChange what) { documentChanged(what); });
+    document_->setEditRecorder([this](DocumentEdit edit) { undoStack_->push(new EditCommand(*document_, std::move(edit))); });
 }
 
 void MainWindow::fitScreen()
@@ -268,8 +267,7 @@ void MainWindow::buildMenus()
 void MainWindow::load(EditDocument document)
 {
     *document_ = std::move(document);
-    document_->setChangeListener([this](DocumentChange what) { documentChanged(what); });
-    document_->setEditRecorder([this](DocumentEdit edit) { undoStack_->push(new EditCommand(*document_, std::move(edit))); });
+    listenToDocument();
     undoStack_->clear();
     diskBar_->hide();
     choice_->load();

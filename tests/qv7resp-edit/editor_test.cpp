@@ -353,16 +353,22 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
     EXPECT_EQ(ReadFile(path), before);
 }
 
+// The Harbor example, then `first`, then `count` lines that are no assignment.
+std::string HarborWithJunk(int count, const std::string& first = "")
+{
+    std::string junk = ReadFile(kExamples + "harbor.rsp") + first;
+    for (int i = 0; i < count; ++i)
+        junk += "JUNK LINE " + std::to_string(i) + "\r\n";
+    return junk;
+}
+
 // Lines without a field are removed as many at once as are chosen: a file that is mostly junk is
 // mended with Ctrl+A and Delete.
 TEST(Editor, RemovesTheLinesChosenAtOnce)
 {
     TemporaryDirectory directory;
     const std::string path = directory.file("junk.rsp");
-    std::string junk = ReadFile(kExamples + "harbor.rsp");
-    for (int i = 0; i < 1000; ++i)
-        junk += "JUNK LINE " + std::to_string(i) + "\r\n";
-    std::ofstream(path, std::ios::binary) << junk;
+    std::ofstream(path, std::ios::binary) << HarborWithJunk(1000);
     std::unique_ptr<MainWindow> window = OpenWindow(path);
     ASSERT_TRUE(window);
     const ListedLines lines{window->lines()->lines()};
@@ -387,11 +393,7 @@ TEST(Editor, AnyFileTheCheckerReadsOpensWithEveryLineShown)
 {
     TemporaryDirectory directory;
     const std::string path = directory.file("junk.rsp");
-    std::string junk = ReadFile(kExamples + "harbor.rsp");
-    junk += "LONG " + std::string(4995, 'y') + "\r\n";
-    for (int i = 0; i < 12000; ++i)
-        junk += "JUNK LINE " + std::to_string(i) + "\r\n";
-    std::ofstream(path, std::ios::binary) << junk;
+    std::ofstream(path, std::ios::binary) << HarborWithJunk(12000, "LONG " + std::string(4995, 'y') + "\r\n");
     std::unique_ptr<MainWindow> window = OpenWindow(path);
     ASSERT_TRUE(window);
     const ListedLines lines{window->lines()->lines()};

@@ -26,22 +26,21 @@ namespace {
 // What the user sees of the document: the bytes it would save and the lines still to resolve.
 struct Seen {
     std::string bytes;
-    std::vector<LineWithoutField> lines;
+    std::vector<std::string> lines;  // as listed: number, text, reason, suggestion
     std::string directoryShown;
     int componentsTicked = 0;
-    bool operator==(const Seen& other) const
-    {
-        return bytes == other.bytes && lines.size() == other.lines.size() && directoryShown == other.directoryShown &&
-               componentsTicked == other.componentsTicked;
-    }
+    bool operator==(const Seen&) const = default;
 };
 
 Seen SeenIn(const MainWindow& window)
 {
-    Seen seen{window.document().bytes(), window.document().linesWithoutField(), window.choice()->directory()->text().toStdString()};
+    Seen seen{window.document().bytes(), {}, window.choice()->directory()->text().toStdString()};
+    const ListedLines listed{window.lines()->lines()};
+    for (int i = 0; i < listed.count(); ++i)
+        seen.lines.push_back(listed.text(i));
     for (int i = 0; i < window.choice()->components()->count(); ++i)
         seen.componentsTicked += window.choice()->components()->item(i)->checkState() == Qt::Checked ? 1 : 0;
-    EXPECT_EQ(window.lines()->lines()->model()->rowCount(), static_cast<int>(seen.lines.size())) << "the pane lists what the document has";
+    EXPECT_EQ(seen.lines.size(), window.document().countLinesWithoutField()) << "the pane lists what the document has";
     return seen;
 }
 

@@ -40,8 +40,11 @@ std::string XDoToolOutput(const PrivateDisplay& display, const std::string& argu
     return output;
 }
 
-ChildOptions OnDisplay(const PrivateDisplay& display, const std::string& runtime)
+// The program's options on `display`, with a runtime folder of its own in `directory`.
+ChildOptions OnDisplay(const PrivateDisplay& display, const TemporaryDirectory& directory)
 {
+    const std::string runtime = directory.file("runtime");
+    EXPECT_EQ(mkdir(runtime.c_str(), 0700), 0);
     ChildOptions options;
     options.deadlineSeconds = 30;
     options.set = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtime}};
@@ -54,15 +57,13 @@ ChildOptions OnDisplay(const PrivateDisplay& display, const std::string& runtime
 TEST(EditorProgram, OpensAFileAndSavesAValueTypedAtTheKeyboard)
 {
     TemporaryDirectory directory;
-    const std::string runtime = directory.file("runtime");
-    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     const std::string path = directory.file("harbor.rsp");
     std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
     const std::string home = directory.file("home");
     ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << display.error();
-    ChildOptions options = OnDisplay(display, runtime);
+    ChildOptions options = OnDisplay(display, directory);
     options.set.emplace_back("HOME", home);
     options.set.emplace_back("XDG_CONFIG_HOME", home + "/.config");
     bool driven = false;
@@ -89,9 +90,6 @@ TEST(EditorProgram, OpensAFileAndSavesAValueTypedAtTheKeyboard)
 TEST(EditorProgram, WithoutItsDisplayItSaysSoInOneLineAndExitsWithStatusOne)
 {
     TemporaryDirectory directory;
-    const std::string runtime = directory.file("runtime");
-    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-
     ChildOptions none;
     none.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
     const ChildResult missing = RunChild({QV7RESP_EDIT, kExamples + "harbor.rsp"}, none);
@@ -103,7 +101,7 @@ TEST(EditorProgram, WithoutItsDisplayItSaysSoInOneLineAndExitsWithStatusOne)
 
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << display.error();
-    ChildOptions options = OnDisplay(display, runtime);
+    ChildOptions options = OnDisplay(display, directory);
     bool shown = false;
     options.whileRunning = [&] {
         shown = QTest::qWaitFor([&] { return display.showsWindow("harbor.rsp - qv7resp-edit"); }, 20000);
@@ -121,11 +119,9 @@ TEST(EditorProgram, WithoutItsDisplayItSaysSoInOneLineAndExitsWithStatusOne)
 TEST(EditorProgram, AFileThatCannotBeOpenedIsSaidInTheWindow)
 {
     TemporaryDirectory directory;
-    const std::string runtime = directory.file("runtime");
-    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << display.error();
-    ChildOptions options = OnDisplay(display, runtime);
+    ChildOptions options = OnDisplay(display, directory);
     bool boxShown = false;
     bool windowLeft = false;
     options.whileRunning = [&] {
@@ -154,12 +150,10 @@ TEST(EditorProgram, AFileThatCannotBeOpenedIsSaidInTheWindow)
 TEST(EditorProgram, TheFirstWindowFitsAnEightHundredBySixHundredScreen)
 {
     TemporaryDirectory directory;
-    const std::string runtime = directory.file("runtime");
-    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << display.error();
     ASSERT_EQ(XDoToolOutput(display, "getdisplaygeometry"), "800 600\n");
-    ChildOptions options = OnDisplay(display, runtime);
+    ChildOptions options = OnDisplay(display, directory);
     const std::string path = directory.file("harbor-mistakes.rsp");
     std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor-mistakes.rsp");
     std::vector<std::string> geometries;

@@ -14,20 +14,10 @@ struct DiskFile {
     ino_t inode = 0;
     off_t size = 0;
     std::int64_t modifiedNanoseconds = 0;
-    std::uint64_t hash = 0;  // of every byte
+    std::uint64_t hash = 0;  // ByteHash of every byte
     bool link = false;       // the name was a symbolic link
 
     bool operator==(const DiskFile&) const = default;
-};
-
-// A hash of bytes fed in pieces of any size: the same for the same bytes.
-class ByteHash {
-public:
-    void feed(const char* bytes, std::size_t size);
-    std::uint64_t value() const { return value_; }
-
-private:
-    std::uint64_t value_ = 14695981039346656037ull;
 };
 
 // What the file at a path is now beside what it was.

@@ -144,6 +144,8 @@ private:
     void putValue(std::size_t row, std::optional<std::string> value);
     void insertStray(std::size_t index, Stray line);
     void eraseStray(std::size_t index);
+    // The comments before the assignment of AssignmentKey `key`; nothing: those at the file's end.
+    std::vector<KeptComment>& commentsBefore(const std::optional<std::string>& key);
     void insertComments(std::optional<std::string> key, std::size_t at, std::vector<KeptComment> comments);
     void apply(const DocumentEdit::Step& step, bool forward);
     void changeEdition(ULONG edition);
@@ -151,6 +153,8 @@ private:
     std::string textOf(const Stray& stray) const;
     // Why a stray line has no field, as the document stands now.
     std::string whyOf(const Stray& stray) const;
+    // The componentBit of the edition's component named `name` exactly, if it has one.
+    std::optional<ULONG> offeredComponent(std::string_view name) const;
     // Bytes of the code page as messages quote them.
     std::string quoted(std::string_view bytes) const;
     std::optional<Suggestion> suggestionFor(const Stray& stray) const;

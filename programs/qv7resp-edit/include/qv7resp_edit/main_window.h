@@ -82,6 +82,9 @@ private:
     // False when the user cancels, or asked to save and the save failed.
     bool askToSaveChanges(const QString& action);
     void load(EditDocument document);
+    // The views follow the document's changes, and the history records them: for each document
+    // the window holds.
+    void listenToDocument();
     void documentChanged(DocumentChange what);
     void showState();
     void showModified();
