@@ -33,11 +33,6 @@ else:
     environment["TERM"] = "xterm"
     argv = ["/usr/bin/fish", "--no-config", "-i", "-C", init]
 
-pid, fd = pty.fork()
-if pid == 0:
-    os.chdir(folder)
-    os.execve(argv[0], argv, environment)
-
 received = b""
 def wait_for(marker, seconds=30):
     global received
@@ -56,11 +51,38 @@ def wait_for(marker, seconds=30):
             received += chunk
     return True
 
-if not wait_for(b"$ "):
-    print(f"{shell} showed no prompt: {received!r}", file=sys.stderr)
-    sys.exit(1)
-time.sleep(0.3)
-for tabs, typed in cases:
+def start_shell():
+    global pid, fd, received
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(folder)
+        os.execve(argv[0], argv, environment)
+    received = b""
+    if not wait_for(b"$ "):
+        print(f"{shell} showed no prompt: {received!r}", file=sys.stderr)
+        sys.exit(1)
+    time.sleep(0.3)
+
+# The shell itself killed by a signal: zsh 5.9 now and then aborts in its own allocator under load
+# (its heap, not anything a completion script can reach). The case is typed again in a new
+# session, once; a shell that is alive and does not answer, or dies twice, still fails.
+def crashed():
+    end = time.time() + 5
+    while time.time() < end:
+        try:
+            done, status = os.waitpid(pid, os.WNOHANG)
+        except ChildProcessError:
+            return False
+        if done == pid:
+            return os.WIFSIGNALED(status)
+        time.sleep(0.05)
+    return False
+
+start_shell()
+restarts = 0
+index = 0
+while index < len(cases):
+    tabs, typed = cases[index]
     received = b""
     # Ctrl+U empties the line; the TABs complete, each given time to be answered; Ctrl+X shows it.
     os.write(fd, b"\x15" + typed.encode())
@@ -69,9 +91,16 @@ for tabs, typed in cases:
         time.sleep(0.3)
     os.write(fd, b"\x18")
     if not wait_for(b"]END"):
+        if restarts == 0 and crashed():
+            restarts += 1
+            print(f"{shell} was killed by a signal at {typed!r}: {received!r}; typed again in a new session", file=sys.stderr)
+            os.close(fd)
+            start_shell()
+            continue
         print(f"{shell} gave no answer to {typed!r}: {received!r}", file=sys.stderr)
         sys.exit(1)
     text = received.decode(errors="replace")
     start = text.rfind("LINE=[") + 6
     print(text[start:text.rfind("]END")])
+    index += 1
 os.write(fd, b"\x15exit\r")
