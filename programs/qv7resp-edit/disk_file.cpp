@@ -62,13 +62,14 @@ DiskChange CompareWithDisk(const std::string& path, const DiskFile& known)
         return DiskChange::Deleted;
     if (!S_ISREG(status.st_mode))
         return DiskChange::NotAFile;
-    if (status.st_dev == known.device && status.st_ino == known.inode && status.st_size == known.size &&
-        ModifiedNanoseconds(status) == known.modifiedNanoseconds)
+    if (status.st_size != known.size)
+        return DiskChange::Changed;
+    if (status.st_dev == known.device && status.st_ino == known.inode && ModifiedNanoseconds(status) == known.modifiedNanoseconds)
         return DiskChange::None;
+    // Only a file of the same size is read, to tell the same bytes written back from a change.
+    // One that cannot be read is still there: it changed, it was not deleted.
     const std::optional<DiskFile> now = ReadDiskFile(path);
-    if (!now)
-        return DiskChange::Deleted;
-    return now->size == known.size && now->hash == known.hash ? DiskChange::None : DiskChange::Changed;
+    return now && now->size == known.size && now->hash == known.hash ? DiskChange::None : DiskChange::Changed;
 }
 
 std::string LinkTarget(const std::string& path)

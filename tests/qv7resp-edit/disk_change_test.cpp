@@ -3,6 +3,9 @@
 // change, a link that took the file's place included; nothing is written without the user's word.
 #include "editor_driver.h"
 
+#include "child_process.h"
+#include "qv7resp_edit/disk_file.h"
+
 #include "file_dialog_answers.h"
 #include "modal_answers.h"
 #include "temporary_directory.h"
@@ -314,6 +317,37 @@ TEST(EditorDiskChange, TheSecondOfTwoEditorsAsksAndTheSameBytesDoNot)
         EXPECT_TRUE(first->save());
         EXPECT_TRUE(boxes.shown().empty()) << boxes.shown()[0].text;
     }
+}
+
+// A file this user may not read, saved by another program in the place of the one opened, is a
+// change, whether its size is the same or not: it was not deleted. Permissions bind the ordinary
+// user the case runs as.
+TEST(EditorDiskChangeInChild, DISABLED_AFileThatCannotBeReadIsAChange)
+{
+    ASSERT_TRUE(InChildProcess()) << "runs only as a child of another test";
+    TemporaryDirectory directory;
+    const std::string path = directory.file("harbor.rsp");
+    const std::string opened = "COMP = Harbor\r\n";
+    for (const std::string& theirs : {std::string("COMP = Harbor, Manuals\r\n"), std::string("COMP = HARBOR\r\n")}) {
+        SCOPED_TRACE(theirs);
+        WriteBytes(path, opened);
+        const std::optional<DiskFile> known = ReadDiskFile(path);
+        ASSERT_TRUE(known);
+        WriteBytes(path + ".new", theirs);
+        ASSERT_EQ(chmod((path + ".new").c_str(), 0), 0);
+        ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+        ASSERT_FALSE(std::ifstream(path).is_open()) << "the file can be read: permissions do not bind this user";
+        EXPECT_EQ(CompareWithDisk(path, *known), DiskChange::Changed);
+        unlink(path.c_str());
+    }
+}
+
+TEST(EditorDiskChange, AFileThatCannotBeReadIsAChange)
+{
+    ChildOptions ordinary;
+    ordinary.asOrdinaryUser = true;
+    const ChildResult result = RunTestCaseInChild("EditorDiskChangeInChild.DISABLED_AFileThatCannotBeReadIsAChange", ordinary);
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
 }
 
 }  // namespace
