@@ -69,7 +69,7 @@ DiskChange CompareWithDisk(const std::string& path, const DiskFile& known)
     // Only a file of the same size is read, to tell the same bytes written back from a change.
     // One that cannot be read is still there: it changed, it was not deleted.
     const std::optional<DiskFile> now = ReadDiskFile(path);
-    return now && now->size == known.size && now->hash == known.hash ? DiskChange::None : DiskChange::Changed;
+    return now && now->hash == known.hash ? DiskChange::None : DiskChange::Changed;
 }
 
 std::string LinkTarget(const std::string& path)

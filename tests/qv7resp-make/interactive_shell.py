@@ -79,7 +79,7 @@ def crashed():
     return False
 
 start_shell()
-restarts = 0
+restarted = False
 index = 0
 while index < len(cases):
     tabs, typed = cases[index]
@@ -91,8 +91,8 @@ while index < len(cases):
         time.sleep(0.3)
     os.write(fd, b"\x18")
     if not wait_for(b"]END"):
-        if restarts == 0 and crashed():
-            restarts += 1
+        if not restarted and crashed():
+            restarted = True
             print(f"{shell} was killed by a signal at {typed!r}: {received!r}; typed again in a new session", file=sys.stderr)
             os.close(fd)
             start_shell()
