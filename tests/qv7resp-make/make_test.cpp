@@ -257,8 +257,10 @@ TEST(Make, ADirectoryItMayNotWriteInIsReported)
     // Root writes anywhere: the program then runs as an ordinary user, whom permissions bind.
     ChildOptions ordinary;
     ordinary.asOrdinaryUser = true;
-    if (RunChild({"/bin/true"}, ordinary).exitStatus != 0)
-        GTEST_SKIP() << "no program can be started as an ordinary user here";
+    const Made probe = Make({"--version"}, ordinary);
+    if (probe.status == 126)
+        GTEST_SKIP() << "no process can become an ordinary user here";
+    ASSERT_EQ(probe.status, 0) << "the program cannot be run as an ordinary user: " << probe.error;
 
     const Made readOnly = Make({"-e", "Solo", "-o", locked + "/new.rsp"}, ordinary);
 

@@ -478,22 +478,10 @@ TEST(Program, FindsItsHelpLibraryWhenStartedThroughALink)
     EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
 }
 
-// Moves the help library beside the test program out of the way for one test.
-class HelpLibraryMissing {
-public:
-    HelpLibraryMissing() : path_(QCoreApplication::applicationDirPath().toStdString() + "/QV7RESP.HLP")
-    {
-        EXPECT_EQ(std::rename(path_.c_str(), (path_ + ".away").c_str()), 0);
-    }
-    ~HelpLibraryMissing() { std::rename((path_ + ".away").c_str(), path_.c_str()); }
-
-private:
-    std::string path_;
-};
-
-TEST(Program, WithoutItsHelpLibraryHelpSaysSoAndTheRestWorks)
+// The program in a folder without its help library: F1 says so once, and the dialog goes on.
+TEST(ProgramInChild, DISABLED_WithoutItsHelpLibraryHelpSaysSoAndTheRestWorks)
 {
-    const HelpLibraryMissing missing;
+    ASSERT_TRUE(InChildProcess()) << "runs only as a child of another test";
     MessageBoxAnswerer boxes;
 
     const ProgramRun run = RunProgram([&](HWND dialog) {
@@ -512,6 +500,25 @@ TEST(Program, WithoutItsHelpLibraryHelpSaysSoAndTheRestWorks)
     EXPECT_NE(boxes.shown()[0].text.find("QV7RESP.HLP"), std::string::npos);
     EXPECT_FALSE(run.leftOpen);
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// A copy of this test program in a folder of its own, so that the help library beside the build's
+// program, which other tests read at the same time, stays where it is.
+TEST(Program, WithoutItsHelpLibraryHelpSaysSoAndTheRestWorks)
+{
+    TemporaryDirectory directory;
+    const std::string copy = directory.file("qv7resp_tests");
+    std::filesystem::copy_file(QCoreApplication::applicationFilePath().toStdString(), copy);
+    ASSERT_FALSE(std::filesystem::exists(directory.file("QV7RESP.HLP")));
+    ChildOptions options;
+    options.set = {{"QV7RESP_TEST_CHILD", "1"}};
+
+    const ChildResult result = RunChild({copy, "--gtest_filter=ProgramInChild.DISABLED_WithoutItsHelpLibraryHelpSaysSoAndTheRestWorks",
+                                         "--gtest_also_run_disabled_tests"}, options);
+
+    EXPECT_TRUE(result.exited) << "ended by signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
+    EXPECT_NE(result.standardOutput.find("[  PASSED  ] 1 test"), std::string::npos) << result.standardOutput;
 }
 
 TEST(Program, WithoutADisplayItSaysSoInOneLineAndExitsWithStatusOne)

@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include "temporary_directory.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -7,7 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -16,6 +20,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +36,7 @@ std::vector<std::string> ChildEnvironment(const ChildOptions& options)
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable(*entry);
         const std::string name = variable.substr(0, variable.find('='));
-        bool replaced = false;
+        bool replaced = !options.preload.empty() && name == "LD_PRELOAD";
         for (const std::string& unset : options.unset)
             replaced = replaced || unset == name;
         for (const auto& [setName, value] : options.set)
@@ -41,14 +46,21 @@ std::vector<std::string> ChildEnvironment(const ChildOptions& options)
     }
     for (const auto& [name, value] : options.set)
         environment.push_back(name + "=" + value);
-    // The leak checker of a sanitized build cannot run under a tracer, and would fail the child.
-    if (!options.runUnder.empty()) {
+    const auto addSanitizerOption = [&](const std::string& option) {
         const auto sanitizer = std::find_if(environment.begin(), environment.end(),
                                             [](const std::string& v) { return v.rfind("ASAN_OPTIONS=", 0) == 0; });
         if (sanitizer == environment.end())
-            environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+            environment.push_back("ASAN_OPTIONS=" + option);
         else
-            *sanitizer += ":detect_leaks=0";
+            *sanitizer += ":" + option;
+    };
+    // The leak checker of a sanitized build cannot run under a tracer, and would fail the child.
+    if (!options.runUnder.empty())
+        addSanitizerOption("detect_leaks=0");
+    // A sanitized program refuses to start with a library loaded before the sanitizer's own.
+    if (!options.preload.empty()) {
+        environment.push_back("LD_PRELOAD=" + options.preload);
+        addSanitizerOption("verify_asan_link_order=0");
     }
     return environment;
 }
@@ -81,14 +93,39 @@ int AnonymousFile()
     return fd;
 }
 
+// A copy of `program` that every user may run, in a folder of its own of mode 0755: the build's
+// own may lie below a folder that only its owner may enter (a clone in /root).
+class ProgramCopy {
+public:
+    explicit ProgramCopy(const std::string& program) : path_(folder_.file(std::filesystem::path(program).filename().string()))
+    {
+        std::error_code error;
+        std::filesystem::copy_file(program, path_, error);
+        chmod(folder_.path().c_str(), 0755);
+        chmod(path_.c_str(), 0755);
+    }
+
+    const std::string& path() const { return path_; }
+
+private:
+    TemporaryDirectory folder_;
+    std::string path_;
+};
+
 }  // namespace
 
 ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& options)
 {
     // Everything the child needs is made before the fork: between fork and exec only calls that
     // are safe in a copy of a threaded process are made.
+    const bool asOrdinaryUser = options.asOrdinaryUser && geteuid() == 0;
+    std::unique_ptr<ProgramCopy> copy;
     std::vector<std::string> arguments = options.runUnder;
     arguments.insert(arguments.end(), argv.begin(), argv.end());
+    if (asOrdinaryUser && !argv.empty()) {
+        copy = std::make_unique<ProgramCopy>(argv.front());
+        arguments[options.runUnder.size()] = copy->path();
+    }
     std::vector<std::string> environment = ChildEnvironment(options);
     std::vector<char*> argp = Pointers(arguments);
     std::vector<char*> envp = Pointers(environment);
@@ -122,7 +159,7 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        if (options.asOrdinaryUser && geteuid() == 0) {
+        if (asOrdinaryUser) {
             const gid_t nogroup = 65534;
             if (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(65534) != 0)
                 _exit(126);

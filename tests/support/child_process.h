@@ -17,11 +17,15 @@ struct ChildOptions {
     std::optional<rlim_t> fileSizeLimit;                   // RLIMIT_FSIZE, in bytes
     int deadlineSeconds = 60;                              // then the child is killed
     bool asOrdinaryUser = false;                           // when this process is root, the child
-                                                           // runs as nobody, whom permissions bind
+                                                           // runs as nobody, whom permissions bind:
+                                                           // a copy of the program, which nobody
+                                                           // can reach wherever the build is
     bool outputOnTerminal = false;                         // standard output is a terminal (a
                                                            // pseudo-terminal in raw mode)
     std::function<void()> whileRunning;                    // runs here once the child has started;
                                                            // the child is waited for after it
+    std::string preload;                                   // a library the child loads before all
+                                                           // others (LD_PRELOAD)
     std::vector<std::string> runUnder;                     // a program (its full path) and its
                                                            // arguments that start the child's
                                                            // own command, such as a tracer

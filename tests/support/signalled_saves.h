@@ -1,5 +1,6 @@
-// Saves caught by a signal in the middle: the test that a program's save, its syncs slowed down,
-// ends only once the file is in place when a signal that ends the program arrives during it.
+// Saves caught by a signal in the middle: the test that a program's save, held in its sync of the
+// temporary file, ends only once the file is in place when a signal that ends the program arrives
+// during it.
 #pragma once
 
 #include "child_process.h"
@@ -8,8 +9,9 @@
 #include <string>
 
 // Saves `path` again and again through `save`, which runs the saving child with the options it is
-// given, sending each ending signal (TERM, INT, HUP) `rounds` times to the process saving once its
-// temporary file is there. After each round `path` must hold `before` or `after` whole, and its
-// folder nothing else.
+// given, sending each ending signal (TERM, INT, HUP) `rounds` times to the process saving while
+// its save is held in the sync of its temporary file. After each round the program must have
+// ended by the signal, `path` must hold `after` whole (it held `before` when the save began), and
+// its folder nothing else.
 void ExpectSignalsDuringSavesLeaveOneWholeFile(const std::string& path, const std::string& before, const std::string& after, int rounds,
                                                ChildOptions options, const std::function<ChildResult(const ChildOptions&)>& save);
