@@ -12,6 +12,7 @@ DiskWatch::DiskWatch(const EditDocument& document, Listener listener, QObject* p
 {
     watcher_ = new QFileSystemWatcher(this);
     soon_ = new QTimer(this);
+    soon_->setObjectName(QStringLiteral("diskLook"));  // for a test to wait for the look to be over
     soon_->setSingleShot(true);
     soon_->setInterval(100);
     connect(soon_, &QTimer::timeout, this, [this] { look(); });

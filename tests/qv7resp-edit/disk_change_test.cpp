@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,14 @@ struct OpenChanged {
     std::unique_ptr<MainWindow> window;
 };
 
+// Waits until the look at the disk that the window has been asked to take, if any, is over.
+void WaitForTheLook(const MainWindow& window)
+{
+    const QTimer* look = window.findChild<QTimer*>(QStringLiteral("diskLook"));
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !look->isActive(); }, 5000));
+}
+
 // The Harbor example open, DIAGLEVEL changed in the window, and then `action` done on disk.
 std::unique_ptr<OpenChanged> OpenAndChange(const DiskAction& action)
 {
@@ -117,7 +126,7 @@ std::unique_ptr<OpenChanged> OpenAndChange(const DiskAction& action)
     // shows the bar after this is the system's notice.
     open->window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(open->window.get()));
-    QTest::qWait(300);
+    WaitForTheLook(*open->window);
     EXPECT_FALSE(open->window->diskBar()->isVisible());
     action.act(open->path, open->spare);
     return open;
@@ -244,10 +253,11 @@ TEST(EditorDiskChange, TheWindowLooksAgainWhenItIsActiveAgain)
     QFileSystemWatcher* watcher = open->window->findChild<QFileSystemWatcher*>();
     ASSERT_NE(watcher, nullptr);
     watcher->blockSignals(true);
-    QTest::qWait(300);
+    WaitForTheLook(*open->window);
     open->window->diskBar()->hide();
     WriteBytes(open->path, kOtherBytes + "* again\r\n");
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
+    WaitForTheLook(*open->window);
     ASSERT_FALSE(open->window->diskBar()->isVisible());
 
     QWidget other;
@@ -272,7 +282,7 @@ TEST(EditorDiskChange, AFolderDeletedAndMadeAgainIsFollowed)
     ASSERT_TRUE(window);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::qWait(300);
+    WaitForTheLook(*window);
     DiskChangeBar* bar = window->diskBar();
 
     std::filesystem::remove_all(folder);
