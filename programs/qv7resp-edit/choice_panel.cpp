@@ -37,7 +37,7 @@ ChoicePanel::ChoicePanel(EditDocument& document, QWidget* parent) : QWidget(pare
     });
 
     directory_ = new QLineEdit(this);
-    directory_->setValidator(new CodePageValidator(document_.codePage(), directory_));
+    directory_->setValidator(new CodePageValidator(document_, directory_));
     directoryProblem_ = new QLabel(this);
     directoryProblem_->setWordWrap(true);
     // Red as the table's faulty states; a palette, as a style sheet would cost the start-up a

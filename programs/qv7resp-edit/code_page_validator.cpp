@@ -3,6 +3,6 @@
 QValidator::State CodePageValidator::validate(QString& input, int&) const
 {
     bool exact = true;
-    codePage_.fromUtf8(input.toStdString(), &exact);
+    document_.codePage().fromUtf8(input.toStdString(), &exact);
     return exact ? Acceptable : Invalid;
 }

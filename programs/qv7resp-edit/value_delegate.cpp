@@ -38,7 +38,7 @@ QWidget* ValueDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         return spin;
     }
     auto* line = new QLineEdit(parent);
-    line->setValidator(new CodePageValidator(document_.codePage(), line));
+    line->setValidator(new CodePageValidator(document_, line));
     line->setAccessibleName(tr("Value of %1").arg(name));
     if (IsSecretKeyword(entry))
         line->setEchoMode(QLineEdit::PasswordEchoOnEdit);

@@ -876,6 +876,57 @@ TEST(Editor, AnEndingSignalDuringASaveLeavesOneWholeFileAndNothingElse)
     });
 }
 
+// File > New, File > Open and Reload put another document in the window: every field that turns
+// what is typed into the code page's bytes then works with the new one, double-byte text and all
+// (a field that kept the first document's code page read freed memory, which the sanitized build
+// reports).
+TEST(Editor, FieldsTypedIntoAfterTheDocumentIsReplacedUseTheNewOne)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("harbor.rsp");
+    CopyExample("harbor.rsp", path);
+    std::unique_ptr<MainWindow> window = OpenWindow(path, 932);
+    ASSERT_TRUE(window);
+    const QString japan = QString::fromUtf8("\u65e5\u672c");
+    const std::string japanIn932 = "\x93\xfa\x96\x7b";
+    struct Replacement {
+        const char* name;
+        std::function<void(MainWindow&)> replace;
+        std::size_t questions;  // the unsaved change is discarded at the user's word
+    };
+    const Replacement replacements[] = {
+        {"File > New", [](MainWindow& w) { w.newFile(); }, 1},
+        {"File > Open", [&](MainWindow& w) { ASSERT_TRUE(w.openFile(path)); }, 0},
+        {"Reload", [](MainWindow& w) { ASSERT_TRUE(w.revert()); }, 1},
+    };
+    for (const Replacement& r : replacements) {
+        SCOPED_TRACE(r.name);
+        TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));  // a change to be discarded
+        {
+            MessageBoxAnswerer boxes({"Discard"});
+            r.replace(*window);
+            ASSERT_EQ(boxes.shown().size(), r.questions);
+        }
+
+        QLineEdit* field = window->choice()->directory();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        TypeText(field, QStringLiteral("D:\\") + japan);
+        TypeValue(*window->table(), QStringLiteral("DIAGPATH"), QStringLiteral("D:\\") + japan);
+
+        EXPECT_EQ(window->choice()->directory()->text(), QStringLiteral("D:\\") + japan);
+        EXPECT_EQ(window->document().draft().directory.value_or(""), "D:\\" + japanIn932);
+        const std::string saved = directory.file("saved.rsp");
+        MessageBoxAnswerer boxes({"Save"});
+        ASSERT_TRUE(window->saveTo(saved));
+        const std::string bytes = ReadFile(saved);
+        EXPECT_NE(bytes.find("\nFILE              = D:\\" + japanIn932 + "\r\n"), std::string::npos) << bytes;
+        const std::size_t diagpath = bytes.find("\nDIAGPATH ");
+        ASSERT_NE(diagpath, std::string::npos) << bytes;
+        EXPECT_EQ(bytes.substr(bytes.find('=', diagpath), 11), "= D:\\" + japanIn932 + "\r\n") << bytes;
+    }
+}
+
 }  // namespace
 
 // Every mnemonic of the window lands on a control that takes the focus, and what is typed next

@@ -2,16 +2,18 @@
 // what is saved.
 #pragma once
 
-#include "core/base/code_page_text.h"
+#include "qv7resp_edit/edit_document.h"
 
 #include <QValidator>
 
 class CodePageValidator : public QValidator {
 public:
-    CodePageValidator(const CodePageText& codePage, QObject* parent) : QValidator(parent), codePage_(codePage) {}
+    // Asks `document` for its code page at each check: File > New, Open and Reload put another
+    // document, with a code page of its own, in its place while the field lives on.
+    CodePageValidator(const EditDocument& document, QObject* parent) : QValidator(parent), document_(document) {}
 
     State validate(QString& input, int& position) const override;
 
 private:
-    const CodePageText& codePage_;
+    const EditDocument& document_;
 };
