@@ -47,6 +47,27 @@ std::vector<std::string> Read(const std::string& bytes, std::size_t piece, ULONG
     return lines;
 }
 
+// Each line of `bytes`, every one of them ending in CR LF, typed alone, as a caller that holds one
+// line of a file (an editor, the language server) types it.
+std::vector<std::string> TypeEachAlone(const std::string& bytes, ULONG codePage = 437)
+{
+    const CodePageText text(codePage);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end = 0; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(Describe(ReadResponseLine(std::string_view(bytes).substr(at, end - at), lines.size() + 1, text)));
+    return lines;
+}
+
+// Whether every line of `bytes` ends in CR LF, the one line end a line held alone stands for.
+bool EveryLineEndsInCrLf(const std::string& bytes)
+{
+    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+        if (at == 0 || bytes[at - 1] != '\r')
+            return false;
+    }
+    return bytes.empty() || bytes.ends_with("\r\n");
+}
+
 struct ReaderCase {
     const char* name;
     std::string bytes;
@@ -87,6 +108,9 @@ TEST(ResponseReader, TypesEveryKindOfLineWhateverThePiecesTheBytesComeIn)
         EXPECT_EQ(Read(c.bytes, c.bytes.size() + 1, c.codePage), c.lines) << c.name << ", fed whole";
         EXPECT_EQ(Read(c.bytes, 1, c.codePage), c.lines) << c.name << ", fed a byte at a time";
         EXPECT_EQ(Read(c.bytes, 4096, c.codePage), c.lines) << c.name << ", fed as a file is read";
+        if (EveryLineEndsInCrLf(c.bytes)) {
+            EXPECT_EQ(TypeEachAlone(c.bytes, c.codePage), c.lines) << c.name << ", each line typed alone";
+        }
     }
 }
 
