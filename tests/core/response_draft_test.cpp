@@ -131,6 +131,7 @@ const std::string kCommented =
     "*DIAGLEVEL = 0 - 4   3 on the lab machines\r\n"
     "* qv7resp-check: ignore value-range -- the lab traces everything\r\n"
     "DIAGLEVEL = 9\r\n"
+    "* OXM QV7 for Korvo - Solo\r\n"
     "NNAME = HARBOR01\r\n"
     "* keep this note at the end\r\n"
     "* qv7resp-check: ignore value-range -- for nothing\r\n";
@@ -141,6 +142,8 @@ const char* const kKeptBefore[][2] = {
     {"* qv7resp-check: ignore repeated -- the installer takes it twice", "COMP              = Manuals"},
     {"*", "SAVEBACKUP        = NO"},
     {"* qv7resp-check: ignore value-range -- the lab traces everything", "DIAGLEVEL          = 9"},
+    // Only line 1 is the title: the same words further down are a note.
+    {"* OXM QV7 for Korvo - Solo", "NNAME              = HARBOR01"},
 };
 
 TEST(DraftComments, EveryCommentComesBackWhereItStood)
