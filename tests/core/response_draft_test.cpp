@@ -187,13 +187,15 @@ TEST(DraftComments, ALineThatGoesKeepsItsNotes)
 }
 
 // What the writer has no place for is listed with the comments before it, for the user to resolve;
-// a secret in it is never shown.
+// a secret in it is never shown. A comment that is no line itself, though listed, passes the
+// comments before it on to the next line.
 TEST(DraftComments, LinesWithoutAPlaceAreListedWithTheirComments)
 {
     const ReadBack read = ReadDraft("COMP = Harbor\r\n" + kOptions +
                                     "* a note\r\nMAXAGENT = 4\r\nZARO_PASSWORD hunter2\r\nZARO_PASSWORD = a\r\nZARO_PASSWORD = b\r\n"
-                                    "OVERWRITE = NO\r\n");
-    ASSERT_EQ(read.unplaced.size(), 4u);
+                                    "OVERWRITE = NO\r\n"
+                                    "* qv7resp-check: ignore value-range -- lab\r\n* a\x02\r\nDIAGLEVEL = 9\r\n");
+    ASSERT_EQ(read.unplaced.size(), 5u);
     EXPECT_EQ(read.unplaced[0].text, "MAXAGENT = 4");
     EXPECT_EQ(read.unplaced[0].why, "unknown keyword \"MAXAGENT\"; did you mean \"MAXAGENTS\"?");
     ASSERT_EQ(read.unplaced[0].comments.size(), 1u);
@@ -201,6 +203,12 @@ TEST(DraftComments, LinesWithoutAPlaceAreListedWithTheirComments)
     EXPECT_EQ(read.unplaced[1].text, "ZARO_PASSWORD ********");
     EXPECT_EQ(read.unplaced[2].text, "ZARO_PASSWORD = ********");
     EXPECT_EQ(read.unplaced[3].why, "OVERWRITE is given again (first on line 2)");
+    EXPECT_EQ(read.unplaced[4].text, "* a\x02");
+    EXPECT_TRUE(read.unplaced[4].comments.empty());
+    const auto beforeDiagLevel = read.draft.comments.before.find(AssignmentKey("DIAGLEVEL", ""));
+    ASSERT_NE(beforeDiagLevel, read.draft.comments.before.end());
+    ASSERT_EQ(beforeDiagLevel->second.size(), 1u);
+    EXPECT_EQ(beforeDiagLevel->second[0].text, "* qv7resp-check: ignore value-range -- lab");
     EXPECT_FALSE(read.usable);
 }
 
