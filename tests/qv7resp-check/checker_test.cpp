@@ -213,6 +213,10 @@ TEST(Checker, KeywordProblems)
           "11:1: error: unknown keyword \"MAXAGENT\"; did you mean \"MAXAGENTS\"? [unknown-keyword]", "12:1: error: unknown keyword \"COLOUR\" [unknown-keyword]"}},
         {"a keyword of another edition", Harbor({"DFT_ACCOUNT_STR = X"}),
          {"9:1: error: DFT_ACCOUNT_STR does not apply to Harbor; it applies to Relay Solo, Relay Hub [wrong-edition]"}},
+        {"a keyword of another edition given twice: the edition told at its first line, the repetition at the second",
+         Harbor({"DFT_ACCOUNT_STR = X", "DFT_ACCOUNT_STR = Y"}),
+         {"9:1: error: DFT_ACCOUNT_STR does not apply to Harbor; it applies to Relay Solo, Relay Hub [wrong-edition]",
+          "10:1: error: DFT_ACCOUNT_STR is given again (first on line 9) [repeated]"}},
         {"a keyword given twice", Harbor({"DIAGLEVEL = 1", "", "DIAGLEVEL = 2"}), {"11:1: error: DIAGLEVEL is given again (first on line 9) [repeated]"}},
         {"trailing spaces are no part of a value", Harbor({"DIAGLEVEL =1   ", "NNAME=ABCDEFGH  "}), {}},
     });
