@@ -29,6 +29,7 @@ struct ExceptionCase {
     const char* name;
     std::string lines;
     std::vector<std::string> problems;
+    bool honoured = true;  // false: as --no-inline-ignore checks, the exceptions read as comments
 };
 
 TEST(CheckerExceptions, SilenceOnlyTheNamedRulesOfTheNextAssignment)
@@ -49,11 +50,11 @@ TEST(CheckerExceptions, SilenceOnlyTheNamedRulesOfTheNextAssignment)
          {"7 value-range"}},
         {"and one bound by MAXAGENTS", "MAXAGENTS = 10\r\nMAXCAGENTS = 5\r\n" + kIgnore + "repeated -- x\r\nMAXCAGENTS = 50\r\n",
          {"8 value-range"}},
+        {"not honoured, every problem is reported", kIgnore + "value-range -- lab\r\nDIAGLEVEL = 9\r\n", {"6 value-range"}, false},
+        {"not honoured, one dangling is no problem", "DIAGLEVEL = 1\r\n" + kIgnore + "value-range -- x\r\n", {}, false},
     };
     for (const ExceptionCase& c : cases)
-        EXPECT_EQ(Problems(c.lines), c.problems) << c.name;
-    EXPECT_EQ(Problems(kIgnore + "value-range -- lab\r\nDIAGLEVEL = 9\r\n", false), std::vector<std::string>{"6 value-range"})
-        << "every problem is reported when exceptions are not honoured";
+        EXPECT_EQ(Problems(c.lines, c.honoured), c.problems) << c.name;
 }
 
 // The limit of problems ends the report with a problem that says so, whether it was met while the
