@@ -632,11 +632,17 @@ TEST(CheckerSettings, AFaultyOrForeignConfigurationIsReportedWhereItIs)
         uid_t owner;
         std::string error;  // after "PATH"
     };
+    // A file of `size` bytes: a comment to pad it, then `last`.
+    const auto ofSize = [](std::size_t size, const std::string& last) { return "#" + std::string(size - last.size() - 2, ' ') + "\n" + last; };
     const Case cases[] = {
         {"an unknown key", "ignore = line-end\nignroe = value-range\n", 0644, 0,
          ":2: error: unknown key \"ignroe\"; did you mean \"ignore\"?; the keys are ignore, warn, error, code-page and max-problems\n"},
         {"no '='", "ignore value-range\n", 0644, 0, ":1: error: expected \"key = value\"\n"},
         {"a bad code page", "code-page = 1252\n", 0644, 0, ":1: error: invalid code-page \"1252\": use 437, 932, 936, 949 or 950\n"},
+        {"the largest size is read to its last line", ofSize(65536, "code-page = 1252\n"), 0644, 0,
+         ":2: error: invalid code-page \"1252\": use 437, 932, 936, 949 or 950\n"},
+        {"a byte larger", ofSize(65537, "code-page = 1252\n"), 0644, 0, ": error: larger than 65536 bytes\n"},
+        {"its group may write it", "ignore = value-range\n", 0664, 0, ": error: not used: only a file of your own or root's that no one else may write is\n"},
         {"others may write it", "ignore = value-range\n", 0666, 0, ": error: not used: only a file of your own or root's that no one else may write is\n"},
         {"another user's", "ignore = value-range\n", 0644, 65534, ": error: not used: only a file of your own or root's that no one else may write is\n"},
     };
