@@ -740,6 +740,25 @@ TEST_F(PipelineReports, GitlabCodeQualityIssuesKeepTheirFingerprintsWhenLinesMov
     }
 }
 
+// The same problem twice in one file is two issues, each with its own fingerprint; a warning is a
+// minor issue, an error a major one.
+TEST_F(PipelineReports, GitlabCodeQualityTellsTheSameProblemTwiceApartAndGradesIt)
+{
+    const std::string twice = directory.file("twice.rsp");
+    std::ofstream(twice, std::ios::binary) << Harbor({"A%B = 1", "A%B = 1"}, "\n");
+    const ChildResult result = RunChild({QV7RESP_CHECK, "--format=gitlab", twice}, {});
+    EXPECT_EQ(result.exitStatus, 1) << result.standardError;
+    const nlohmann::json issues = nlohmann::json::parse(result.standardOutput);
+    ASSERT_EQ(issues.size(), 3u) << issues.dump(1);
+    std::vector<std::string> graded;
+    for (const nlohmann::json& issue : issues)
+        graded.push_back(std::to_string(issue["location"]["lines"]["begin"].get<int>()) + " " + issue["check_name"].get<std::string>() + " " +
+                         issue["severity"].get<std::string>());
+    EXPECT_EQ(graded, (std::vector<std::string>{"9 unknown-keyword major", "9 line-end minor", "10 unknown-keyword major"}));
+    EXPECT_EQ(issues[0]["description"], issues[2]["description"]);
+    EXPECT_NE(issues[0]["fingerprint"], issues[2]["fingerprint"]);
+}
+
 TEST_F(PipelineReports, CheckstyleIsWellFormedXmlWithEveryProblem)
 {
     const std::string clean = directory.file("clean & <sound>.rsp");
