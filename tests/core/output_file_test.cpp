@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,6 +110,71 @@ TEST(OutputFile, AWriterThatFailsLeavesNoTrace)
     EXPECT_EQ(failure->error, ENOSPC);
     EXPECT_EQ(FilesIn(directory.path()), std::vector<std::string>{"target.rsp"});
     EXPECT_EQ(ReadFile(path), "old\r\n");
+}
+
+// The system's calls, noting the permissions of each file the writer makes the moment it is made.
+class WatchingCalls : public WriterCalls {
+public:
+    int openFile(const char* path, int flags, mode_t mode) override
+    {
+        const int fd = WriterCalls::openFile(path, flags, mode);
+        struct stat status {};
+        if (fd >= 0 && (flags & O_CREAT) != 0 && fstat(fd, &status) == 0)
+            madeWith.push_back(status.st_mode & 07777);
+        return fd;
+    }
+
+    std::vector<mode_t> madeWith;
+};
+
+// No umask while it lives: the modes seen are the writer's own, whatever the user's umask.
+class NoUmask {
+public:
+    NoUmask() : previous_(umask(0)) {}
+    ~NoUmask() { umask(previous_); }
+    NoUmask(const NoUmask&) = delete;
+    NoUmask& operator=(const NoUmask&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+struct ModeCase {
+    const char* name;
+    std::optional<mode_t> oldMode;  // of the file replaced; none: a new file is made
+    Readers readers;
+    mode_t temporaryMode;  // as the temporary file is made
+    mode_t finalMode;
+};
+
+// A file that takes a mode, a secret's or the one it replaces, is its owner's alone from the
+// moment its temporary file is made: one opened by others before its mode is set could still be
+// read through once the secret is in it.
+TEST(OutputFile, ATemporaryFileIsItsOwnersAloneUntilItHasItsMode)
+{
+    const ModeCase cases[] = {
+        {"a new file, as the umask allows", std::nullopt, Readers::AsUsual, 0666, 0666},
+        {"a new file with a secret", std::nullopt, Readers::OwnerOnly, 0600, 0600},
+        {"a replaced file with a secret", 0644, Readers::OwnerOnly, 0600, 0600},
+        {"a replaced file, which keeps its mode", 0644, Readers::AsUsual, 0600, 0644},
+    };
+    for (const ModeCase& c : cases) {
+        TemporaryDirectory directory;
+        const std::string path = directory.file("target.rsp");
+        if (c.oldMode) {
+            std::ofstream(path, std::ios::binary) << "old\r\n";
+            ASSERT_EQ(chmod(path.c_str(), *c.oldMode), 0) << c.name;
+        }
+        WatchingCalls calls;
+        {
+            const NoUmask noUmask;
+            EXPECT_FALSE(WriteOutputFile(path, ExistingFile::Replace, kWriteNew, c.readers, calls)) << c.name;
+        }
+        EXPECT_EQ(calls.madeWith, std::vector<mode_t>{c.temporaryMode}) << c.name;
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0) << c.name;
+        EXPECT_EQ(status.st_mode & 07777, c.finalMode) << c.name;
+    }
 }
 
 TEST(OutputFile, ASuccessfulWriteReplacesTheFileWhole)
