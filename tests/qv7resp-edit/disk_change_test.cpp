@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,21 @@ const std::vector<DiskAction>& DiskActions()
 {
     static const std::vector<DiskAction> actions = {
         {"rewritten in place", [](const std::string& path, const std::string&) { WriteBytes(path, kOtherBytes); },
+         " was changed on disk by another program since it was opened or saved here.", true},
+        // The same file and size, and the second it was opened in: only the nanoseconds of its
+        // time say it must be read again. Half a second apart, as any file system keeps them.
+        {"rewritten in place with as many bytes, within the same second",
+         [](const std::string& path, const std::string&) {
+             struct stat opened {};
+             ASSERT_EQ(stat(path.c_str(), &opened), 0);
+             std::string bytes = ReadFile(path);
+             bytes.replace(bytes.find("D:\\OXM"), 1, "E");
+             WriteBytes(path, bytes);
+             const long half = 500000000;
+             const long nanoseconds = opened.st_mtim.tv_nsec < half ? opened.st_mtim.tv_nsec + half : opened.st_mtim.tv_nsec - half;
+             const timespec times[2] = {{0, UTIME_OMIT}, {opened.st_mtim.tv_sec, nanoseconds}};
+             ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         },
          " was changed on disk by another program since it was opened or saved here.", true},
         {"saved by another editor (a new file renamed over it)",
          [](const std::string& path, const std::string& spare) {

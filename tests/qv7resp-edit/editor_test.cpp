@@ -97,6 +97,12 @@ TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
              ResolveLine(w, "the line is longer than 4096 bytes", false);
          },
          harbor, {}},
+        // An exception applies to the line it stands before: kept before the next line, it would
+        // silence that one.
+        {"an exception before a line removed",
+         Replaced(harbor, "DIAGLEVEL          = 3\r\n",
+                  "* qv7resp-check: ignore unknown-keyword -- the vendor's own\r\nVENDOR_TAG = 1\r\nDIAGLEVEL          = 3\r\n"),
+         437, [](MainWindow& w) { ResolveLine(w, "VENDOR_TAG = 1", false); }, harbor, {}},
         {"another edition's keyword", solo + "SVCENAME = qv7svc\r\n", 437, [](MainWindow& w) { ResolveLine(w, "Line 69: SVCENAME = qv7svc", false); },
          solo, {}},
         {"a misspelt edition", Replaced(harbor, "COMP              = Harbor", "COMP = Harbour"), 437,
@@ -629,8 +635,9 @@ TEST(Editor, ChangesNothingTheUserDidNotAskFor)
         EXPECT_EQ(lines.text(0).find("suggested"), std::string::npos) << lines.text(0);
         EXPECT_FALSE(window->lines()->useButton()->isEnabled());
     }
-    // Another edition's password, and a password on a line that is no assignment, are listed hidden;
-    // a password's editor shows it only while it is typed.
+    // Another edition's password, and a password on a line that is no assignment, are listed hidden,
+    // and so is the password the question before a change of product names; a password's editor
+    // shows it only while it is typed.
     {
         const ChildResult relaySolo = RunChild({QV7RESP_MAKE, "--code-page=437", "-e", "Relay Solo"}, {});  // no password of its own
         ASSERT_EQ(relaySolo.exitStatus, 0) << relaySolo.standardError;
@@ -642,6 +649,14 @@ TEST(Editor, ChangesNothingTheUserDidNotAskFor)
             EXPECT_EQ(lines.text(i).find("Hunter2Secret"), std::string::npos) << lines.text(i);
             EXPECT_NE(lines.text(i).find("********"), std::string::npos) << lines.text(i);
         }
+        MessageBoxAnswerer boxes({"Cancel"});
+        QComboBox* edition = window->choice()->edition();
+        edition->setFocus();
+        QTest::keyClick(edition, Qt::Key_End);  // Relay Solo to the Client Kit, which has no password either
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const std::string& question = boxes.shown()[0].text;
+        EXPECT_EQ(question.find("Hunter2Secret"), std::string::npos) << question;
+        EXPECT_NE(question.find("\nZARO_PASSWORD = ********"), std::string::npos) << question;
     }
     {
         std::unique_ptr<MainWindow> window = open(harbor);
