@@ -40,15 +40,30 @@ TEST(MessageReader, ReadsMessagesWhateverPiecesTheStreamComesIn)
     }
 }
 
+// Only a message longer than the largest is skipped, without being kept; one of exactly that size
+// is a message like any other.
 TEST(MessageReader, SkipsAnOversizedMessageWithoutKeepingIt)
 {
-    MessageReader reader(16);
-    const std::string stream = "Content-Length: 40\r\n\r\n" + std::string(40, 'x') + "Content-Length: 2\r\n\r\n{}";
-    const std::vector<FramedMessage> messages = ReadAll(reader, stream, 5);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].kind, FramedMessage::Kind::Oversized);
-    EXPECT_EQ(messages[1].kind, FramedMessage::Kind::Message);
-    EXPECT_EQ(messages[1].content, "{}");
+    const struct {
+        const char* name;
+        std::size_t length;
+        FramedMessage::Kind kind;
+    } cases[] = {
+        {"longer than the largest", 40, FramedMessage::Kind::Oversized},
+        {"exactly the largest", 16, FramedMessage::Kind::Message},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageReader reader(16);
+        const std::string content(c.length, 'x');
+        const std::string stream = "Content-Length: " + std::to_string(c.length) + "\r\n\r\n" + content + "Content-Length: 2\r\n\r\n{}";
+        const std::vector<FramedMessage> messages = ReadAll(reader, stream, 5);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].kind, c.kind);
+        EXPECT_EQ(messages[0].content, c.kind == FramedMessage::Kind::Message ? content : "");
+        EXPECT_EQ(messages[1].kind, FramedMessage::Kind::Message);
+        EXPECT_EQ(messages[1].content, "{}");
+    }
 }
 
 TEST(MessageReader, StopsAtAStreamThatHoldsNoMessages)
@@ -62,14 +77,21 @@ TEST(MessageReader, StopsAtAStreamThatHoldsNoMessages)
         {"a length that is no number", "Content-Length: ten\r\n\r\n"},
         {"a negative length", "Content-Length: -1\r\n\r\n"},
         {"a length past 64 bits", "Content-Length: 99999999999999999999999\r\n\r\n"},
+        {"a length with more after its digits", "Content-Length: 2abc\r\n\r\n"},
+        {"a header line with no name", ": 2\r\n"},
         {"a header that never ends", std::string(10000, 'x')},
+        {"a header block longer than 8 KiB", "X-Padding: " + std::string(9000, 'x') + "\r\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        MessageReader reader;
-        const std::vector<FramedMessage> messages = ReadAll(reader, c.stream + "Content-Length: 2\r\n\r\n{}", 3);
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].kind, FramedMessage::Kind::Broken);
+        const std::string stream = c.stream + "Content-Length: 2\r\n\r\n{}";
+        // In small pieces a long header is refused before its end arrives; in one read, with it.
+        for (const std::size_t piece : {std::size_t{3}, stream.size()}) {
+            SCOPED_TRACE(std::string(c.name) + ", in pieces of " + std::to_string(piece));
+            MessageReader reader;
+            const std::vector<FramedMessage> messages = ReadAll(reader, stream, piece);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].kind, FramedMessage::Kind::Broken);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -349,16 +350,43 @@ TEST(LanguageServerFaults, EndsWithOneLineWhenTheEditorStopsReading)
 // file on disk; made its owner's alone and saved, the problem goes.
 TEST(LanguageServerDiagnostics, FollowWhoMayReadTheFileOnDisk)
 {
-    TemporaryDirectory directory;
-    const std::string path = directory.file("with password.rsp");
-    const std::string text = "COMP = Harbor\r\nOVERWRITE = YES\r\nCFGUPDATE = AUTO\r\nSAVEBACKUP = NO\r\nZARO_PASSWORD = x\r\n";
-    std::ofstream(path, std::ios::binary) << text;
-    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-    const std::string uri = "file://" + directory.path() + "/with%20password.rsp";
+    const struct {
+        const char* name;
+        mode_t mode;
+    } cases[] = {
+        {"group and others may read it", 0644},
+        {"its group alone may read it", 0640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        const std::string path = directory.file("with password.rsp");
+        const std::string text = "COMP = Harbor\r\nOVERWRITE = YES\r\nCFGUPDATE = AUTO\r\nSAVEBACKUP = NO\r\nZARO_PASSWORD = x\r\n";
+        std::ofstream(path, std::ios::binary) << text;
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        const std::string uri = "file://" + directory.path() + "/with%20password.rsp";
+        ServerSession server;
+        server.initialize();
+        ASSERT_EQ(FindDiagnostic(server.open(uri, text), "secret-readable")["range"]["start"]["line"], 4);
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        server.notify("textDocument/didSave", {{"textDocument", {{"uri", uri}}}});
+        EXPECT_EQ(server.diagnostics(uri)["diagnostics"], json::array());
+    }
+}
+
+// A document closed is no longer checked: its problems are taken away, not left standing in the
+// editor for a file nobody looks at through the server any more.
+TEST(LanguageServerDiagnostics, AreTakenAwayWhenTheDocumentCloses)
+{
     ServerSession server;
     server.initialize();
-    EXPECT_EQ(FindDiagnostic(server.open(uri, text), "secret-readable")["range"]["start"]["line"], 4);
-    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-    server.notify("textDocument/didSave", {{"textDocument", {{"uri", uri}}}});
-    EXPECT_EQ(server.diagnostics(uri)["diagnostics"], json::array());
+    ASSERT_FALSE(server.open(kUri, FaultyFile(false))["diagnostics"].empty());
+    server.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
+    // A request after the close: what the close sends comes before its answer.
+    server.send({{"jsonrpc", "2.0"}, {"id", 99}, {"method", "shutdown"}});
+    std::vector<json> beforeAnswer;
+    for (json message = server.next(); !message.contains("id"); message = server.next())
+        beforeAnswer.push_back(message);
+    const json cleared = {{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", {{"uri", kUri}, {"diagnostics", json::array()}}}};
+    EXPECT_EQ(std::count(beforeAnswer.begin(), beforeAnswer.end(), cleared), 1) << json(beforeAnswer).dump(1);
 }
