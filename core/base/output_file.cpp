@@ -9,7 +9,11 @@
 #include <cstring>
 #include <memory>
 
+#include <ctime>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,24 +104,100 @@ struct Inherited {
     std::optional<std::pair<uid_t, gid_t>> owner;
 };
 
-// Makes a file of a new name of the form `<folder>/.qv7resp-XXXXXX` and opens it for writing,
-// with `mode` as open(2) takes it; answers the descriptor, or -1 with errno.
-int MakeTemporaryFile(WriterCalls& calls, const std::string& folder, mode_t mode, std::string& name)
+constexpr char kTemporaryPrefix[] = ".qv7resp-";
+constexpr char kNameLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kRandomLetters = 6;
+
+// A new name of the form `<folder>/.qv7resp-XXXXXX`; empty when no random bytes can be had.
+std::string TemporaryName(const std::string& folder)
 {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[kRandomLetters];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+        return {};
+    std::string name = folder + "/" + kTemporaryPrefix;
+    for (const unsigned char byte : random)
+        name += kNameLetters[byte % (sizeof kNameLetters - 1)];
+    return name;
+}
+
+// Whether `name` is one TemporaryName() makes.
+bool IsTemporaryName(std::string_view name)
+{
+    const std::string_view prefix(kTemporaryPrefix);
+    return name.size() == prefix.size() + kRandomLetters && name.substr(0, prefix.size()) == prefix &&
+           name.find_first_not_of(kNameLetters, prefix.size()) == std::string_view::npos;
+}
+
+// The file the new content goes into before it is put in place.
+struct TemporaryFile {
+    int fd = -1;
+    std::string name;  // empty while it has none (made with O_TMPFILE)
+};
+
+// Opens a temporary file in `folder` for writing, with `mode` as open(2) takes it: an unnamed one
+// where the file system can make it and this process can name it later (linkat through
+// /proc/self/fd), else one of a new name. Answers false with errno.
+bool MakeTemporaryFile(WriterCalls& calls, const std::string& folder, mode_t mode, TemporaryFile& temporary)
+{
+    if (access("/proc/self/fd", X_OK) == 0) {
+        temporary.fd = calls.openFile(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (temporary.fd >= 0)
+            return true;
+        // The file system, or the kernel, has no unnamed files: a named one does.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return false;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[6];
-        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+        temporary.name = TemporaryName(folder);
+        if (temporary.name.empty())
+            return false;
+        temporary.fd = calls.openFile(temporary.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (temporary.fd >= 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// Gives the unnamed temporary file, whole and synced, a new name of the writer's pattern.
+int NameTemporaryFile(WriterCalls& calls, const std::string& folder, TemporaryFile& temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = TemporaryName(folder);
+        if (name.empty())
             return -1;
-        name = folder + "/.qv7resp-";
-        for (const unsigned char byte : random)
-            name += kLetters[byte % (sizeof kLetters - 1)];
-        const int fd = calls.openFile(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (calls.nameFile(temporary.fd, name.c_str()) == 0) {
+            temporary.name = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return -1;
     }
     errno = EEXIST;
     return -1;
+}
+
+// A temporary file that a program killed outright left in `folder` before it was put in place:
+// ours, a regular file of the writer's pattern with no other name, and older than a minute, so
+// that no save still under way in another program is touched. Removed, as nothing will.
+void RemoveLeftTemporaryFiles(const std::string& folder)
+{
+    DIR* entries = opendir(folder.c_str());
+    if (entries == nullptr)
+        return;
+    const std::time_t minuteAgo = std::time(nullptr) - 60;
+    const uid_t we = geteuid();
+    while (const dirent* entry = readdir(entries)) {
+        if (!IsTemporaryName(entry->d_name))
+            continue;
+        struct stat status {};
+        if (fstatat(dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == we && status.st_nlink == 1 && status.st_mtime < minuteAgo)
+            unlinkat(dirfd(entries), entry->d_name, 0);
+    }
+    closedir(entries);
 }
 
 // Gives the new file the owner and group of the old one, or the group alone where only that is
@@ -133,53 +213,116 @@ int TakeOwner(int fd, const std::pair<uid_t, gid_t>& owner)
     return errno;
 }
 
-// Writes a complete temporary file beside `target` and puts it in place: over it with rename(),
-// or, when `replace` is false, with link(), which fails rather than replace a file that appeared
-// meanwhile. The temporary name is short, so that it fits wherever the target's name does.
-std::optional<OutputFailure> PutInPlace(WriterCalls& calls, const std::string& target, bool replace, const Inherited& from,
-                                        std::string_view bytes)
+// How the temporary file takes the target's place.
+enum class Placing {
+    OverAnything,  // over whatever is there by then, as rename() does
+    OverTheKnown,  // over the file there, once `check` says it is the one known
+    NewOnly,       // only where nothing is, failing with Reason::Exists otherwise
+};
+
+// Puts the named, whole temporary file at `target` as `placing` says; answers the failure, if any,
+// and leaves nothing at the temporary name but a file another program made, should it be
+// impossible to put that one back.
+std::optional<OutputFailure> TakeThePlace(WriterCalls& calls, const std::string& temporary, const std::string& target, Placing placing,
+                                          const ReplacedFileCheck& check)
+{
+    const auto fail = [&](OutputFailure failure) {
+        unlink(temporary.c_str());
+        return failure;
+    };
+    if (placing == Placing::NewOnly) {
+        if (calls.linkFile(temporary.c_str(), target.c_str()) != 0)
+            return fail(errno == EEXIST ? Failure(OutputFailure::Reason::Exists) : Failure(errno));
+        unlink(temporary.c_str());
+        return std::nullopt;
+    }
+    if (placing == Placing::OverTheKnown) {
+        if (calls.exchangeFiles(temporary.c_str(), target.c_str()) == 0) {
+            // The file replaced is at the temporary name now, where it can be looked at and put back.
+            if (check(temporary)) {
+                unlink(temporary.c_str());
+                return std::nullopt;
+            }
+            if (calls.exchangeFiles(temporary.c_str(), target.c_str()) != 0)
+                return Failure(errno);  // the other program's file stays, at the temporary name
+            return fail(Failure(OutputFailure::Reason::ChangedMeanwhile));
+        }
+        // A file system that cannot exchange two files: the file is looked at just before.
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return fail(Failure(errno));
+        if (!check(target))
+            return fail(Failure(OutputFailure::Reason::ChangedMeanwhile));
+    }
+    if (calls.renameFile(temporary.c_str(), target.c_str()) != 0)
+        return fail(Failure(errno));
+    return std::nullopt;
+}
+
+// Writes a complete temporary file beside `target` and puts it in place as `placing` says.
+OutputResult PutInPlace(WriterCalls& calls, const std::string& target, Placing placing, const Inherited& from, std::string_view bytes,
+                        const ReplacedFileCheck& check)
 {
     const HeldEndingSignals held;
     const std::string folder = FolderOf(target);
+    RemoveLeftTemporaryFiles(folder);
     // A file that takes a mode is made readable by us alone until it has that mode.
-    std::string temporary;
-    const int fd = MakeTemporaryFile(calls, folder, from.mode ? 0600 : 0666, temporary);
-    if (fd < 0)
-        return Failure(errno);
+    TemporaryFile temporary;
+    if (!MakeTemporaryFile(calls, folder, from.mode ? 0600 : 0666, temporary))
+        return {Failure(errno)};
     const auto fail = [&](int error) {
-        unlink(temporary.c_str());
-        return Failure(error);
+        if (!temporary.name.empty())
+            unlink(temporary.name.c_str());
+        return OutputResult{Failure(error)};
+    };
+    const auto failClosing = [&](int error) {
+        calls.closeFile(temporary.fd);
+        return fail(error);
     };
     // The owner first: a change of owner clears the set-id bits that the mode then restores.
     if (from.owner) {
-        if (const int error = TakeOwner(fd, *from.owner); error != 0) {
-            calls.closeFile(fd);
-            return fail(error);
-        }
+        if (const int error = TakeOwner(temporary.fd, *from.owner); error != 0)
+            return failClosing(error);
     }
-    if (from.mode && fchmod(fd, *from.mode) != 0) {
-        const int error = errno;
-        calls.closeFile(fd);
+    if (from.mode && fchmod(temporary.fd, *from.mode) != 0)
+        return failClosing(errno);
+    if (temporary.name.empty()) {
+        // Unnamed until every byte is on the disk: then given its name, the target's itself for a
+        // new file, which can then never replace one made meanwhile.
+        errno = 0;
+        if (!calls.writeAll(temporary.fd, bytes))
+            return failClosing(errno != 0 ? errno : EIO);
+        if (calls.syncFile(temporary.fd) != 0)
+            return failClosing(errno);
+        if (placing == Placing::NewOnly) {
+            if (calls.nameFile(temporary.fd, target.c_str()) != 0) {
+                const int error = errno;
+                calls.closeFile(temporary.fd);
+                return {error == EEXIST ? Failure(OutputFailure::Reason::Exists) : Failure(error)};
+            }
+            const int closed = calls.closeFile(temporary.fd) == 0 ? 0 : errno;
+            if (closed != 0) {
+                unlink(target.c_str());
+                return {Failure(closed)};
+            }
+        } else {
+            if (NameTemporaryFile(calls, folder, temporary) != 0)
+                return failClosing(errno);
+            if (calls.closeFile(temporary.fd) != 0)
+                return fail(errno);
+        }
+    } else if (const int error = WriteAndClose(calls, temporary.fd, bytes, true); error != 0) {
         return fail(error);
     }
-    if (const int error = WriteAndClose(calls, fd, bytes, true); error != 0)
-        return fail(error);
-    if (replace) {
-        if (calls.renameFile(temporary.c_str(), target.c_str()) != 0)
-            return fail(errno);
-    } else {
-        if (calls.linkFile(temporary.c_str(), target.c_str()) != 0) {
-            const int error = errno;
-            unlink(temporary.c_str());
-            return error == EEXIST ? Failure(OutputFailure::Reason::Exists) : Failure(error);
-        }
-        unlink(temporary.c_str());
+    if (!temporary.name.empty()) {
+        if (std::optional<OutputFailure> failure = TakeThePlace(calls, temporary.name, target, placing, check))
+            return {failure};
     }
     // The file is in place; a folder that cannot be synced may still lose it in a crash, which
     // the user is told.
+    OutputResult result;
     if (calls.syncFolder(folder.c_str()) != 0)
-        return Failure(errno);
-    return std::nullopt;
+        result.folderNotSynced = errno != 0 ? errno : EIO;
+    return result;
 }
 
 // Writes a device or FIFO itself, which no rename can replace.
@@ -215,65 +358,67 @@ bool MayWrite(const std::string& path)
 // The links a path may pass through before it is taken for a loop, as the kernel counts them.
 constexpr int kMostLinks = 40;
 
-std::optional<OutputFailure> WriteThroughLinks(WriterCalls& calls, const std::string& path, ExistingFile existing, std::string_view bytes,
-                                               Readers readers, int links);
+OutputResult WriteThroughLinks(WriterCalls& calls, const std::string& path, ExistingFile existing, std::string_view bytes, Readers readers,
+                               const ReplacedFileCheck& check, int links);
 
-std::optional<OutputFailure> FollowLinkToNewFile(WriterCalls& calls, const std::string& path, ExistingFile existing,
-                                                 std::string_view bytes, Readers readers, int links)
+OutputResult FollowLinkToNewFile(WriterCalls& calls, const std::string& path, ExistingFile existing, std::string_view bytes,
+                                 Readers readers, const ReplacedFileCheck& check, int links)
 {
     if (links >= kMostLinks)
-        return Failure(ELOOP);
+        return {Failure(ELOOP)};
     std::string target(PATH_MAX, '\0');
     const ssize_t length = readlink(path.c_str(), target.data(), target.size());
     if (length < 0)
-        return Failure(errno);
+        return {Failure(errno)};
     if (static_cast<std::size_t>(length) == target.size())
-        return Failure(ENAMETOOLONG);
+        return {Failure(ENAMETOOLONG)};
     target.resize(static_cast<std::size_t>(length));
     if (target.empty() || target.front() != '/')
         target = FolderOf(path) + "/" + target;
-    return WriteThroughLinks(calls, target, existing, bytes, readers, links + 1);
+    return WriteThroughLinks(calls, target, existing, bytes, readers, check, links + 1);
 }
 
-std::optional<OutputFailure> WriteThroughLinks(WriterCalls& calls, const std::string& path, ExistingFile existing, std::string_view bytes,
-                                               Readers readers, int links)
+OutputResult WriteThroughLinks(WriterCalls& calls, const std::string& path, ExistingFile existing, std::string_view bytes, Readers readers,
+                               const ReplacedFileCheck& check, int links)
 {
     constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
     struct stat link {};
     const bool exists = lstat(path.c_str(), &link) == 0;
     if (!exists && errno != ENOENT)
-        return Failure(errno);
+        return {Failure(errno)};
     if (exists && S_ISLNK(link.st_mode) && !MayFollowLink(path, link))
-        return Failure(OutputFailure::Reason::PlantedLink);
+        return {Failure(OutputFailure::Reason::PlantedLink)};
 
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
         if (errno != ENOENT)
-            return Failure(errno);
+            return {Failure(errno)};
         // A link to a file that does not exist yet makes that file, as an open for writing does.
         if (exists)
-            return FollowLinkToNewFile(calls, path, existing, bytes, readers, links);
-        // A file that appears meanwhile is replaced only when replacing was asked for.
-        const bool replace = existing != ExistingFile::Keep;
+            return FollowLinkToNewFile(calls, path, existing, bytes, readers, check, links);
+        // A file that appears meanwhile is replaced only as mv would replace it: the user was
+        // never asked about it.
+        const Placing placing = existing == ExistingFile::Replace ? Placing::OverAnything : Placing::NewOnly;
         const Inherited fresh = readers == Readers::OwnerOnly ? Inherited{mode_t{0600}, std::nullopt} : Inherited{};
-        return PutInPlace(calls, path, replace, fresh, bytes);
+        return PutInPlace(calls, path, placing, fresh, bytes, check);
     }
     if (existing == ExistingFile::Keep)
-        return Failure(OutputFailure::Reason::Exists);
+        return {Failure(OutputFailure::Reason::Exists)};
     if (S_ISDIR(status.st_mode))
-        return Failure(EISDIR);
+        return {Failure(EISDIR)};
     if (existing == ExistingFile::ReplaceWritable && !MayWrite(path))
-        return Failure(errno);
+        return {Failure(errno)};
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode))
-        return WriteInPlace(calls, path, S_ISFIFO(status.st_mode), bytes);
+        return {WriteInPlace(calls, path, S_ISFIFO(status.st_mode), bytes)};
     if (!S_ISREG(status.st_mode))
-        return Failure(OutputFailure::Reason::NotAFile);
+        return {Failure(OutputFailure::Reason::NotAFile)};
     // A link is replaced at the file it names, so that the link stays a link.
     std::unique_ptr<char, decltype(&std::free)> target(realpath(path.c_str(), nullptr), &std::free);
     if (target == nullptr)
-        return Failure(errno);
+        return {Failure(errno)};
     const mode_t mode = (status.st_mode & 07777) & (readers == Readers::OwnerOnly ? ~kOthersBits : 07777);
-    return PutInPlace(calls, target.get(), true, {mode, std::make_pair(status.st_uid, status.st_gid)}, bytes);
+    return PutInPlace(calls, target.get(), check ? Placing::OverTheKnown : Placing::OverAnything,
+                      {mode, std::make_pair(status.st_uid, status.st_gid)}, bytes, check);
 }
 
 }  // namespace
@@ -303,9 +448,22 @@ int WriterCalls::renameFile(const char* from, const char* to)
     return rename(from, to);
 }
 
+int WriterCalls::exchangeFiles(const char* from, const char* to)
+{
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+}
+
 int WriterCalls::linkFile(const char* from, const char* to)
 {
     return link(from, to);
+}
+
+int WriterCalls::nameFile(int fd, const char* to)
+{
+    // The descriptor's own entry in /proc names the file, which linkat follows to it.
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return linkat(AT_FDCWD, self, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
 }
 
 int WriterCalls::syncFolder(const char* folder)
@@ -327,12 +485,69 @@ WriterCalls& SystemWriterCalls()
     return calls;
 }
 
-std::optional<OutputFailure> WriteOutputFile(const std::string& path, ExistingFile existing, const Writer& write, Readers readers,
-                                             WriterCalls& calls)
+OutputResult WriteOutputFile(const std::string& path, ExistingFile existing, const Writer& write, Readers readers, WriterCalls& calls,
+                             const ReplacedFileCheck& check)
 {
     // The whole file is made before anything is opened: a writer that fails leaves no trace.
     const std::optional<std::string> bytes = Gathered(write);
     if (!bytes)
-        return Failure(errno);
-    return WriteThroughLinks(calls, path, existing, *bytes, readers, 0);
+        return {Failure(errno)};
+    return WriteThroughLinks(calls, path, existing, *bytes, readers, check, 0);
+}
+
+OutputResult RewriteInPlace(const std::string& path, const Writer& write, Readers readers, const ReplacedFileCheck& check)
+{
+    const std::optional<std::string> bytes = Gathered(write);
+    if (!bytes)
+        return {Failure(errno)};
+    const HeldEndingSignals held;
+    const int fd = OpenWithoutWaiting(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0)
+        return {Failure(errno)};
+    const std::unique_ptr<int, void (*)(int*)> closing(new int(fd), [](int* f) {
+        close(*f);
+        delete f;
+    });
+    struct stat status {};
+    if (fstat(fd, &status) != 0)
+        return {Failure(errno)};
+    if (!S_ISREG(status.st_mode))
+        return {Failure(OutputFailure::Reason::NotAFile)};
+    if (check && !check(path))
+        return {Failure(OutputFailure::Reason::ChangedMeanwhile)};
+    if (readers == Readers::OwnerOnly && fchmod(fd, status.st_mode & 07777 & ~(S_IRWXG | S_IRWXO)) != 0)
+        return {Failure(errno)};
+    std::string old;
+    if (const int error = ReadInPieces(fd, [&](const char* piece, std::size_t size) {
+            old.append(piece, size);
+            return true;
+        });
+        error != 0)
+        return {Failure(error)};
+
+    // The old bytes, kept aside where a crash leaves them.
+    const std::string folder = FolderOf(path);
+    const std::string aside = folder + "/." + path.substr(path.rfind('/') + 1) + ".qv7resp-old";
+    const int asideFd = open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (asideFd < 0)
+        return {Failure(errno)};
+    WriterCalls plain;
+    if (WriteAndClose(plain, asideFd, old, true) != 0 || plain.syncFolder(folder.c_str()) != 0) {
+        const int error = errno != 0 ? errno : EIO;
+        unlink(aside.c_str());
+        return {Failure(error)};
+    }
+    const auto writeOver = [&](std::string_view content) {
+        return lseek(fd, 0, SEEK_SET) == 0 && WriteAllBytes(fd, content) &&
+               ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fsync(fd) == 0;
+    };
+    if (!writeOver(*bytes)) {
+        const int error = errno != 0 ? errno : EIO;
+        // The old bytes back where they were; they stay aside too, should even that fail.
+        if (writeOver(old))
+            unlink(aside.c_str());
+        return {Failure(error)};
+    }
+    unlink(aside.c_str());
+    return {};
 }

@@ -127,11 +127,11 @@ bool HoldsSecret(const Draft& draft)
     return false;
 }
 
-std::optional<OutputFailure> SaveDraft(const Draft& draft, const std::string& path, ExistingFile existing)
+OutputResult SaveDraft(const Draft& draft, const std::string& path, ExistingFile existing, const ReplacedFileCheck& check)
 {
     // A file with a password is its owner's alone, as ssh wants of a private key.
     const auto write = [&](std::FILE* stream) { return WriteDraft(draft, stream); };
-    return WriteOutputFile(path, existing, write, HoldsSecret(draft) ? Readers::OwnerOnly : Readers::AsUsual);
+    return WriteOutputFile(path, existing, write, HoldsSecret(draft) ? Readers::OwnerOnly : Readers::AsUsual, SystemWriterCalls(), check);
 }
 
 Draft DefaultDraft()

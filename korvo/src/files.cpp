@@ -67,15 +67,21 @@ FILE* KorvoOpenFile(PCSZ name, PCSZ mode)
     return stream;
 }
 
-BOOL KorvoWriteWholeFile(PCSZ name, const void* bytes, ULONG size)
+BOOL KorvoWriteWholeFile(PCSZ name, const void* bytes, ULONG size, int* folderNotSynced)
 {
+    if (folderNotSynced != nullptr)
+        *folderNotSynced = 0;
     const std::optional<std::string> path = FileSystemName(name);
     if (!path)
         return FALSE;
     const auto write = [&](std::FILE* stream) { return size == 0 || std::fwrite(bytes, size, 1, stream) == 1; };
-    const std::optional<OutputFailure> failure = WriteOutputFile(*path, ExistingFile::ReplaceWritable, write);
-    if (!failure)
+    const OutputResult result = WriteOutputFile(*path, ExistingFile::ReplaceWritable, write);
+    if (result.written()) {
+        if (folderNotSynced != nullptr)
+            *folderNotSynced = result.folderNotSynced;
         return TRUE;
+    }
+    const std::optional<OutputFailure>& failure = result.failure;
     using Reason = OutputFailure::Reason;
     switch (failure->reason) {
     case Reason::System: errno = failure->error; break;
@@ -83,6 +89,7 @@ BOOL KorvoWriteWholeFile(PCSZ name, const void* bytes, ULONG size)
     case Reason::PlantedLink: errno = EACCES; break;  // as the kernel's own rule answers
     case Reason::FifoWithoutReader: errno = ENXIO; break;
     case Reason::NotAFile: errno = EINVAL; break;
+    case Reason::ChangedMeanwhile: errno = EBUSY; break;  // not asked for here
     }
     return FALSE;
 }

@@ -429,16 +429,26 @@ bool EditDocument::hasErrors() const
     return std::any_of(all.begin(), all.end(), [](const Diagnostic& d) { return d.severity == Severity::Error; });
 }
 
-std::optional<OutputFailure> EditDocument::save(const std::string& path)
+OutputResult EditDocument::save(const std::string& path, Overwriting overwriting, OtherNames otherNames)
 {
     if (!draft_.edition || !strays_.empty() || !directoryFits())
-        return OutputFailure{OutputFailure::Reason::System, EINVAL};
+        return {OutputFailure{OutputFailure::Reason::System, EINVAL}};
+    // What is at the document's own path is looked at the moment before it is replaced.
+    ReplacedFileCheck check;
+    if (overwriting != Overwriting::Anything && path == path_ && disk_) {
+        check = [known = *disk_](const std::string& replaced) { return CompareWithDisk(replaced, known) == DiskChange::None; };
+    }
     // As the dialog replaces a file: not one the user may not write.
-    if (std::optional<OutputFailure> failure = SaveDraft(draft_, path, ExistingFile::ReplaceWritable))
-        return failure;
+    const OutputResult result =
+        otherNames == OtherNames::Keep
+            ? RewriteInPlace(path, [&](std::FILE* stream) { return WriteDraft(draft_, stream); },
+                             HoldsSecret(draft_) ? Readers::OwnerOnly : Readers::AsUsual, check)
+            : SaveDraft(draft_, path, ExistingFile::ReplaceWritable, check);
+    if (!result.written())
+        return result;
     path_ = path;
     modified_ = false;
     // What is there now is what the next save compares with.
     disk_ = ReadDiskFile(path);
-    return std::nullopt;
+    return result;
 }

@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <variant>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kFileTypes = QObject::tr("Response files (*.rsp);;All files (*)");
@@ -267,6 +269,7 @@ void MainWindow::buildMenus()
 void MainWindow::load(EditDocument document)
 {
     *document_ = std::move(document);
+    otherNamesChoice_.reset();
     listenToDocument();
     undoStack_->clear();
     diskBar_->hide();
@@ -402,10 +405,14 @@ bool MainWindow::saveTo(const std::string& path)
         choice_->directory()->setFocus();
         return false;
     }
+    EditDocument::Overwriting overwriting = EditDocument::Overwriting::TheKnownOnly;
     if (path == document_->path()) {
+        const bool changed = document_->diskChange() != DiskChange::None;
         bool savedElsewhere = false;
         if (!askToWriteOverDisk(savedElsewhere))
             return savedElsewhere;
+        if (changed)
+            overwriting = EditDocument::Overwriting::Anything;
     }
     if (document_->hasErrors()) {
         QStringList errors;
@@ -423,16 +430,60 @@ bool MainWindow::saveTo(const std::string& path)
         if (box.clickedButton() != anyway)
             return false;
     }
-    if (const std::optional<OutputFailure> failure = document_->save(path)) {
-        QMessageBox::critical(this, tr("Save"),
-                              tr("%1 was not saved: %2").arg(ShownPath(path), QString::fromLocal8Bit(DescribeOutputFailure(*failure))));
+    const std::optional<EditDocument::OtherNames> otherNames = askAboutOtherNames(path);
+    if (!otherNames)
+        return false;
+    OutputResult result = document_->save(path, overwriting, *otherNames);
+    // Another program's save came between the look above and this one's: nothing of it is lost,
+    // and the user is asked again.
+    while (result.failure && result.failure->reason == OutputFailure::Reason::ChangedMeanwhile) {
+        checkDisk();
+        bool savedElsewhere = false;
+        if (!askToWriteOverDisk(savedElsewhere))
+            return savedElsewhere;
+        result = document_->save(path, EditDocument::Overwriting::Anything, *otherNames);
+    }
+    if (const std::optional<OutputFailure>& failure = result.failure) {
+        const QString why = failure->reason == OutputFailure::Reason::Exists
+                                ? tr("another program made a file of that name while it was being saved, and that file is kept")
+                                : QString::fromLocal8Bit(DescribeOutputFailure(*failure));
+        QMessageBox::critical(this, tr("Save"), tr("%1 was not saved: %2").arg(ShownPath(path), why));
         return false;
     }
     undoStack_->setClean();
     diskBar_->hide();
     showState();
     diskWatch_->restart();
+    if (result.folderNotSynced != 0)
+        QMessageBox::warning(this, tr("Save"),
+                             tr("%1 was %2.").arg(ShownPath(path), QString::fromLocal8Bit(DescribeFolderNotSynced(result.folderNotSynced))));
     return true;
+}
+
+std::optional<EditDocument::OtherNames> MainWindow::askAboutOtherNames(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink < 2)
+        return EditDocument::OtherNames::Cut;
+    if (otherNamesChoice_ && otherNamesChoice_->first == path)
+        return otherNamesChoice_->second;
+    const QString name = QFileInfo(ShownPath(path)).fileName();
+    const int others = static_cast<int>(status.st_nlink - 1);
+    QMessageBox box(QMessageBox::Question, tr("Save"),
+                    tr("%1 has %n other name(s) (hard links) that show the same file.", nullptr, others).arg(name), QMessageBox::NoButton, this);
+    box.setInformativeText(tr("Keep Every Name writes this version into the file itself, so that every name shows it. This Name Alone "
+                              "saves it as a new file under this name; the other names keep the version they show now."));
+    QPushButton* keep = box.addButton(tr("Keep &Every Name"), QMessageBox::AcceptRole);
+    QPushButton* alone = box.addButton(tr("This &Name Alone"), QMessageBox::ActionRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(keep);
+    box.exec();
+    if (box.clickedButton() != keep && box.clickedButton() != alone)
+        return std::nullopt;
+    const EditDocument::OtherNames choice = box.clickedButton() == keep ? EditDocument::OtherNames::Keep : EditDocument::OtherNames::Cut;
+    // Asked once for the file: the next save of it does as the user said.
+    otherNamesChoice_ = std::make_pair(path, choice);
+    return choice;
 }
 
 bool MainWindow::askToWriteOverDisk(bool& savedElsewhere)

@@ -473,11 +473,15 @@ int main(int argc, char** argv)
         return kDone;
     }
     const ExistingFile existing = o.force ? ExistingFile::Replace : ExistingFile::Keep;
-    if (const std::optional<OutputFailure> failure = SaveDraft(draft, *o.output, existing)) {
+    const OutputResult result = SaveDraft(draft, *o.output, existing);
+    if (const std::optional<OutputFailure>& failure = result.failure) {
         // Only --force replaces a file; the tool says so in its own words.
         const bool kept = failure->reason == OutputFailure::Reason::Exists;
         ReportError(kTool, *o.output + ": " + (kept ? "the file exists; give --force to replace it" : DescribeOutputFailure(*failure)));
         return kRefused;
     }
+    // Saved, and so a success; the user is told what a crash may still do.
+    if (result.folderNotSynced != 0)
+        std::fprintf(stderr, "%s: warning: %s: %s\n", kTool.program, o.output->c_str(), DescribeFolderNotSynced(result.folderNotSynced).c_str());
     return kDone;
 }

@@ -8,12 +8,12 @@
 std::vector<std::string> SaveTracer(const std::string& log)
 {
     return {"/usr/bin/strace", "-f", "-qq", "-y", "-o", log,
-            "-e", "trace=write,writev,pwrite64,fsync,fdatasync,close,rename,renameat,renameat2,link,linkat"};
+            "-e", "trace=write,writev,pwrite64,fsync,fdatasync,rename,renameat,renameat2,link,linkat"};
 }
 
 const std::vector<std::string>& DurableSaveSteps()
 {
-    static const std::vector<std::string> steps = {"write", "fsync", "close", "put in place", "fsync folder"};
+    static const std::vector<std::string> steps = {"write", "fsync", "put in place", "fsync folder"};
     return steps;
 }
 
@@ -49,8 +49,10 @@ SaveTrace ReadSaveTrace(const std::string& log, const std::string& target)
             continue;
         const std::string name = m[2];
         const std::string arguments = m[3];
-        // The first argument is a descriptor of the temporary file, its path shown after it.
-        const bool firstIsTemporary = arguments.find("/.qv7resp-") < arguments.find(',');
+        // The first argument is a descriptor of the temporary file, its path shown after it: a
+        // name of the writer's pattern, or the folder's unnamed file ("<FOLDER/#INODE>(deleted)").
+        const std::string first = arguments.substr(0, arguments.find(','));
+        const bool firstIsTemporary = first.find("/.qv7resp-") != std::string::npos || first.find("<" + folder + "/#") != std::string::npos;
         if (m[4] == "-1")
             continue;
         if ((name == "write" || name == "writev" || name == "pwrite64") && firstIsTemporary) {
@@ -62,10 +64,10 @@ SaveTrace ReadSaveTrace(const std::string& log, const std::string& target)
             step("fsync");
         } else if ((name == "fsync" || name == "fdatasync") && arguments.find("<" + folder + ">") != std::string::npos) {
             step("fsync folder");
-        } else if (name == "close" && firstIsTemporary) {
-            step("close");
-        } else if ((name.rfind("rename", 0) == 0 || name.rfind("link", 0) == 0) && arguments.find("/.qv7resp-") != std::string::npos &&
+        } else if ((name.rfind("rename", 0) == 0 || name.rfind("link", 0) == 0) &&
+                   (arguments.find("/.qv7resp-") != std::string::npos || arguments.find("\"/proc/self/fd/") != std::string::npos) &&
                    arguments.find("\"" + target + "\"") != std::string::npos) {
+            // From a temporary file, by its name or its descriptor's, to the target.
             step("put in place");
         }
     }

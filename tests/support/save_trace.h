@@ -1,6 +1,7 @@
 // What a save did, read from a trace of the program's system calls: in which order the temporary
-// file was written, synced, closed and put in place and its folder synced, and how many bytes
-// had reached the file when it was synced.
+// file was written, synced and put in place and its folder synced, and how many bytes had reached
+// the file when it was synced. (Where it is closed does not matter to what a crash leaves: an
+// unnamed temporary file is closed only once it has a name, as closing it would delete it.)
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@ std::vector<std::string> SaveTracer(const std::string& log);
 
 struct SaveTrace {
     // The steps on the temporary file and its folder, in order, consecutive writes as one:
-    // "write", "fsync", "close", "put in place" (rename or link), "fsync folder".
+    // "write", "fsync", "put in place" (rename or link to the target), "fsync folder".
     std::vector<std::string> steps;
     std::size_t bytesBeforeSync = 0;  // written to the temporary file before its first fsync
 };

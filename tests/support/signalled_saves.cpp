@@ -17,12 +17,13 @@
 
 namespace {
 
-// A save held in its first fsync() of the temporary file by the library tests/support/held_sync
+// A save held in its first fsync() of a file in the folder (the temporary file, named or not: the
+// target itself is never synced, and the folder's own sync comes after) by the library tests/support/held_sync
 // loaded into the saving program, and the two FIFOs through which that library says so and is let go.
 class HeldSave {
 public:
     explicit HeldSave(const std::string& folder)
-        : notice_(fifos_.file("notice")), release_(fifos_.file("release")), prefix_(folder + "/.qv7resp-")
+        : notice_(fifos_.file("notice")), release_(fifos_.file("release")), prefix_(folder + "/")
     {
         EXPECT_EQ(mkfifo(notice_.c_str(), 0600), 0) << std::strerror(errno);
         EXPECT_EQ(mkfifo(release_.c_str(), 0600), 0) << std::strerror(errno);

@@ -22,8 +22,10 @@ FILE* KorvoOpenFile(PCSZ name, PCSZ mode);
 // write is not replaced, a replaced file keeps its mode and, where permitted, its owner and group,
 // a new one gets the umask's mode, and a device or FIFO is written in place. A file, new or old,
 // is put in place only once all of it is on the disk: on any failure the old file keeps every
-// byte, and no new or temporary file is left. TRUE on success, else FALSE with errno set.
-BOOL KorvoWriteWholeFile(PCSZ name, const void* bytes, ULONG size);
+// byte, and no new or temporary file is left; a file that appears at a new name meanwhile is
+// kept (EEXIST). TRUE on success, else FALSE with errno set. A file saved whose folder could
+// not be synced is a success, with that errno in `folderNotSynced` (else 0) when it is given.
+BOOL KorvoWriteWholeFile(PCSZ name, const void* bytes, ULONG size, int* folderNotSynced = nullptr);
 
 // As stat.
 int KorvoQueryFile(PCSZ name, struct stat* status);

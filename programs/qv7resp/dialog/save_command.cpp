@@ -95,8 +95,13 @@ void SaveResponseFile(HWND hwndDlg)
     const long size = std::ftell(stream);
     std::fclose(stream);
     // The writer forgets the path once it has reported a failure, so a failure is never
-    // reported twice.
-    if (g_savePath[0] != '\0' && (size < 0 || !KorvoWriteWholeFile(g_savePath, content, static_cast<ULONG>(size))))
-        ReportSaveError();
+    // reported twice. A file in place whose folder could not be synced is saved, and said so.
+    if (g_savePath[0] != '\0') {
+        int folderNotSynced = 0;
+        if (size < 0 || !KorvoWriteWholeFile(g_savePath, content, static_cast<ULONG>(size), &folderNotSynced))
+            ReportSaveError();
+        else if (folderNotSynced != 0)
+            ReportFolderNotSynced();
+    }
     g_savePath[0] = '\0';
 }

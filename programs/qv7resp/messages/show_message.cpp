@@ -57,3 +57,8 @@ void ReportSaveError()
     ShowMessage(HWND_DESKTOP, IDM_SAVE_ERROR, MB_OK | MB_ERROR | MB_MOVEABLE);
     g_savePath[0] = '\0';
 }
+
+void ReportFolderNotSynced()
+{
+    ShowMessage(HWND_DESKTOP, IDM_SAVED_UNSYNCED, MB_OK | MB_WARNING | MB_MOVEABLE);
+}

@@ -116,11 +116,22 @@ public:
     const std::vector<Diagnostic>& problems() const;
     bool hasErrors() const;
 
+    // How a save treats a file already at the path it saves to.
+    enum class Overwriting {
+        TheKnownOnly,  // at the document's own path, only the file opened or last saved here as it
+                       // was then: one another program put there is kept (ChangedMeanwhile)
+        Anything,      // whatever is there, as the user agreed
+    };
+    // What a save does to a file that has other names (hard links).
+    enum class OtherNames {
+        Cut,   // a new file takes this name alone; the other names keep the old bytes
+        Keep,  // the file itself is written over, so that every name shows the new bytes
+    };
     // Writes the file to `path` through the safe writer (a file with a password its owner's
-    // alone; a file the user may not write is not replaced); on success the document lives there,
-    // unchanged. Refused (EINVAL) while no edition is chosen, a line has no field or the
-    // directory does not fit.
-    std::optional<OutputFailure> save(const std::string& path);
+    // alone; a file the user may not write is not replaced); on success, a folder not synced
+    // included, the document lives there, unchanged. Refused (EINVAL) while no edition is chosen,
+    // a line has no field or the directory does not fit.
+    OutputResult save(const std::string& path, Overwriting overwriting = Overwriting::TheKnownOnly, OtherNames otherNames = OtherNames::Cut);
 
 private:
     using Stray = StrayLine;

@@ -14,7 +14,9 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -93,11 +95,16 @@ private:
     // Asks before a save over a file that changed on disk: true to write over it; Save As when the
     // user chose it (and `savedElsewhere` says how it went).
     bool askToWriteOverDisk(bool& savedElsewhere);
+    // For a file at `path` with other names (hard links): whether to keep them, asked once for the
+    // file; nothing when the user cancels.
+    std::optional<EditDocument::OtherNames> askAboutOtherNames(const std::string& path);
 
     void goToProblem(const QString& keyword);
     void showHelp();
 
     std::unique_ptr<EditDocument> document_;
+    // What the user chose for the other names of a file, and for which file.
+    std::optional<std::pair<std::string, EditDocument::OtherNames>> otherNamesChoice_;
     ChoicePanel* choice_ = nullptr;
     KeywordModel* model_ = nullptr;
     KeywordFilter* filter_ = nullptr;

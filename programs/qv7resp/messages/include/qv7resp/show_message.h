@@ -13,3 +13,7 @@ LONG ShowMessage(HWND owner, USHORT messageId, USHORT style);
 // Tells the user that the response file could not be saved (message 513, naming `g_savePath`),
 // then forgets the path. Every failure to save is reported through here, once.
 void ReportSaveError();
+
+// Tells the user that the response file is saved whole but that its folder could not be synced
+// (message 516), so that a crash of the system may still lose it.
+void ReportFolderNotSynced();
