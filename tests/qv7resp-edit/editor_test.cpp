@@ -8,6 +8,7 @@
 
 #include "child_process.h"
 #include "file_dialog_answers.h"
+#include "held_save.h"
 #include "modal_answers.h"
 #include "private_display.h"
 #include "save_trace.h"
@@ -42,8 +43,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <variant>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -824,17 +827,50 @@ TEST(Editor, ItsCommandLineNeedsNoDisplay)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
 }
 
-// The editor's window on the file QV7RESP_TEST_SAVE_PATH names, a value changed and the file
-// saved, for a test that started it in a child process to send it a signal meanwhile.
+// The editor's window on the file QV7RESP_TEST_SAVE_PATH names, ZARO_NODENAME set to NODE1 (or
+// QV7RESP_TEST_VALUE) and the file saved there (or to QV7RESP_TEST_SAVE_AS), for a test that
+// started it in a child process to act meanwhile. The message boxes are answered with the buttons
+// QV7RESP_TEST_ANSWERS names ("A|B"), and printed, one a line ("box: TEXT"), then "saved" or
+// "not saved".
 TEST(EditorInChild, DISABLED_SavesAChangedFile)
 {
     ASSERT_TRUE(InChildProcess()) << "runs only as a child of another test";
     const char* path = std::getenv("QV7RESP_TEST_SAVE_PATH");
     ASSERT_NE(path, nullptr);
+    const char* value = std::getenv("QV7RESP_TEST_VALUE");
+    const char* saveAs = std::getenv("QV7RESP_TEST_SAVE_AS");
+    std::vector<std::string> answers;
+    if (const char* given = std::getenv("QV7RESP_TEST_ANSWERS")) {
+        std::istringstream words(given);
+        for (std::string word; std::getline(words, word, '|');)
+            answers.push_back(word);
+    }
     std::unique_ptr<MainWindow> window = OpenWindow(path);
     ASSERT_TRUE(window);
-    TypeValue(*window->table(), QStringLiteral("ZARO_NODENAME"), QStringLiteral("NODE1"));
-    EXPECT_TRUE(window->saveTo(path));
+    TypeValue(*window->table(), QStringLiteral("ZARO_NODENAME"), QString::fromUtf8(value != nullptr ? value : "NODE1"));
+    MessageBoxAnswerer boxes(answers);
+    const bool saved = window->saveTo(saveAs != nullptr ? saveAs : path);
+    for (const ShownBox& box : boxes.shown())
+        std::printf("box: %s\n", box.text.c_str());
+    std::printf("%s\n", saved ? "saved" : "not saved");
+}
+
+// What that child printed: its boxes, and whether it saved.
+struct ChildSave {
+    std::vector<std::string> boxes;
+    bool saved = false;
+};
+
+ChildSave ChildSaveOf(const ChildResult& result)
+{
+    ChildSave save;
+    std::istringstream lines(result.standardOutput);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("box: ", 0) == 0)
+            save.boxes.push_back(line.substr(5));
+        save.saved = save.saved || line == "saved";
+    }
+    return save;
 }
 
 // How a test starts EditorInChild.DISABLED_SavesAChangedFile on `display`, saving `path`.
@@ -889,6 +925,107 @@ TEST(Editor, AnEndingSignalDuringASaveLeavesOneWholeFileAndNothingElse)
     ExpectSignalsDuringSavesLeaveOneWholeFile(path, before, saved, 3, options, [](const ChildOptions& saving) {
         return RunTestCaseInChild("EditorInChild.DISABLED_SavesAChangedFile", saving);
     });
+}
+
+// The child that saves, started on the offscreen platform with `set` in its environment.
+ChildResult SaveInChild(const std::string& path, std::vector<std::pair<std::string, std::string>> set, ChildOptions options = {})
+{
+    options.set.insert(options.set.end(), set.begin(), set.end());
+    options.set.emplace_back("QV7RESP_TEST_SAVE_PATH", path);
+    return RunTestCaseInChild("EditorInChild.DISABLED_SavesAChangedFile", options);
+}
+
+// Two editors on one file, the first one's save held in the sync of its new file while the second
+// saves: the first is asked before it writes over the second's save, which is kept when the user
+// cancels; every round alike.
+TEST(Editor, ASaveThatAnotherEditorsSaveOvertookAsksBeforeWritingOverIt)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("harbor.rsp");
+    const std::string harbor = ReadFile(kExamples + "harbor.rsp");
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << harbor;
+        HeldSave held(directory.path());
+        ChildOptions first;
+        held.addTo(first);
+        ChildResult second;
+        first.whileRunning = [&] {
+            if (held.waitForTheHold(first.deadlineSeconds) != 0)
+                second = SaveInChild(path, {{"QV7RESP_TEST_VALUE", "SECOND"}});
+            held.release();
+        };
+
+        const ChildSave firstSave = ChildSaveOf(SaveInChild(path, {{"QV7RESP_TEST_ANSWERS", "Cancel"}}, first));
+
+        ASSERT_TRUE(ChildSaveOf(second).saved) << second.standardOutput << second.standardError;
+        const std::string secondBytes = ReadFile(path);
+        EXPECT_NE(secondBytes.find("= SECOND\r\n"), std::string::npos) << "the second editor's save was lost";
+        EXPECT_FALSE(firstSave.saved);
+        EXPECT_EQ(firstSave.boxes, std::vector<std::string>{"harbor.rsp was changed on disk by another program since it was opened or saved here."});
+        EXPECT_EQ(FilesIn(directory.path()), std::vector<std::string>{"harbor.rsp"});
+    }
+}
+
+// Save As to a name no file had: a file another program makes at that name while the save runs is
+// kept, and the user told.
+TEST(Editor, AFileMadeAtTheNameOfASaveAsWhileItRunsIsKept)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("harbor.rsp");
+    const std::string copy = directory.file("copy.rsp");
+    std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
+    HeldSave held(directory.path());
+    ChildOptions options;
+    held.addTo(options);
+    options.whileRunning = [&] {
+        if (held.waitForTheHold(options.deadlineSeconds) != 0)
+            std::ofstream(copy, std::ios::binary) << "theirs\r\n";
+        held.release();
+    };
+
+    const ChildResult result = SaveInChild(path, {{"QV7RESP_TEST_SAVE_AS", copy}}, options);
+
+    const ChildSave save = ChildSaveOf(result);
+    EXPECT_FALSE(save.saved) << result.standardOutput << result.standardError;
+    EXPECT_EQ(save.boxes, std::vector<std::string>{copy + " was not saved: another program made a file of that name while it was being "
+                                                          "saved, and that file is kept"});
+    EXPECT_EQ(ReadFile(copy), "theirs\r\n");
+    EXPECT_EQ(FilesIn(directory.path()), (std::vector<std::string>{"copy.rsp", "harbor.rsp"}));
+}
+
+// Killed outright while its save is under way, the whole new file in its temporary file: the old
+// file is as it was, and nothing else is left, where the file system makes unnamed files.
+TEST(Editor, AKillDuringASaveLeavesTheOldFileAndNothingElse)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("harbor.rsp");
+    const std::string harbor = ReadFile(kExamples + "harbor.rsp");
+    ExpectKillsDuringSavesLeaveTheOldFileAndNothingElse(path, harbor, 20, {}, [&](const ChildOptions& saving) {
+        return SaveInChild(path, {}, saving);
+    });
+}
+
+// In a folder the user may write and enter but not read (a drop box), the file is saved whole
+// though the folder cannot be opened to be synced: saved, with the warning, never "not saved".
+TEST(Editor, ASaveIntoAFolderItMayNotReadIsSavedAndSaysWhatACrashMayDo)
+{
+    TemporaryDirectory directory;
+    ASSERT_EQ(chmod(directory.path().c_str(), 0733), 0);
+    const std::string path = directory.file("harbor.rsp");
+    std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ChildOptions ordinary;
+    ordinary.asOrdinaryUser = true;
+
+    const ChildResult result = SaveInChild(path, {{"HOME", directory.path()}}, ordinary);
+
+    const ChildSave save = ChildSaveOf(result);
+    EXPECT_TRUE(save.saved) << result.standardOutput << result.standardError;
+    EXPECT_EQ(save.boxes, std::vector<std::string>{path + " was saved whole, but its folder could not be synced (Permission denied): a crash "
+                                                          "of the system before the folder is written may still lose the file's name."});
+    EXPECT_NE(ReadFile(path).find("= NODE1\r\n"), std::string::npos);
+    EXPECT_EQ(FilesIn(directory.path()), std::vector<std::string>{"harbor.rsp"});
 }
 
 // File > New, File > Open and Reload put another document in the window: every field that turns

@@ -3,6 +3,7 @@
 #include "child_process.h"
 #include "choice_dialog.h"
 #include "control_queries.h"
+#include "held_save.h"
 #include "core/resources/qv7resp.h"
 #include "save_trace.h"
 #include "temporary_directory.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -564,6 +566,92 @@ mode_t PermissionsOf(const std::string& path)
     struct stat status {};
     stat(path.c_str(), &status);
     return status.st_mode & 07777;
+}
+
+// Killed outright, at any moment, with a password in what it writes: no temporary file is left
+// (none holds the password), and the file is there whole, with its owner's permissions alone, or
+// not at all. Where the file system makes unnamed files the new content has no name until it is
+// whole, and a new file is given its own name straight from it.
+TEST(Make, AKillAtAnyMomentLeavesNoTemporaryFileWithThePassword)
+{
+    TemporaryDirectory directory;
+    const std::string make = QV7RESP_MAKE;
+    const std::string password = directory.file("password");
+    std::ofstream(password, std::ios::binary) << kPassword << "\n";
+    const std::string folder = directory.file("out");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string target = folder + "/harbor.rsp";
+    const std::string command = "'" + make + "' -e Harbor --set-file ZARO_PASSWORD='" + password + "' -o '" + target + "'";
+    const std::string whole = directory.file("whole.rsp");
+    Shell(command + " && mv '" + target + "' '" + whole + "'");
+    ASSERT_NE(ReadFile(whole).find(kPassword), std::string::npos);
+
+    // 300 kills spread over the program's life, from its start to its end; after each, the file
+    // is whole, its owner's alone, or not there, and nothing else is.
+    const std::string faults = Shell("for i in $(seq 300); do rm -f '" + target + "'; " + command +
+                                     " & sleep 0.00$((i % 10)); kill -KILL $! 2>/dev/null; wait; "
+                                     "[ ! -e '" + target + "' ] || { cmp -s '" + target + "' '" + whole + "' && [ \"$(stat -c %a '" +
+                                     target + "')\" = 600 ]; } || echo \"round $i: a file not whole, or others may read it\"; "
+                                     "[ \"$(ls -A '" + folder + "' | grep -v '^harbor.rsp$')\" = '' ] || echo \"round $i: left $(ls -A '" +
+                                     folder + "')\"; done");
+    EXPECT_EQ(faults, "");
+
+    // And at the worst moment: every byte, the password's too, in the temporary file, not yet put
+    // in place; a new file and one replaced.
+    for (const bool replacing : {false, true}) {
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "before";
+        if (!replacing)
+            unlink(target.c_str());
+        HeldSave held(folder);
+        ChildOptions options;
+        held.addTo(options);
+        pid_t saver = 0;
+        options.whileRunning = [&] {
+            saver = held.waitForTheHold(options.deadlineSeconds);
+            if (saver != 0)
+                kill(saver, SIGKILL);
+            held.release();
+        };
+        std::vector<std::string> argv = {make, "-e", "Harbor", "--set-file", "ZARO_PASSWORD=" + password, "-o", target};
+        if (replacing)
+            argv.push_back("--force");
+
+        const ChildResult result = RunChild(argv, options);
+
+        ASSERT_NE(saver, 0) << "no save was held: " << result.standardError;
+        EXPECT_EQ(result.signal, SIGKILL);
+        EXPECT_EQ(FilesIn(folder), replacing ? std::vector<std::string>{"harbor.rsp"} : std::vector<std::string>{});
+        if (replacing) {
+            EXPECT_EQ(ReadFile(target), "before");
+        }
+    }
+}
+
+// In a folder the user may write and enter but not read (a drop box), the file is written whole
+// though the folder cannot be opened to be synced: a success, with a warning of what a crash of
+// the machine may still do.
+TEST(Make, AFolderItMayNotReadIsWrittenInWithAWarning)
+{
+    TemporaryDirectory directory;
+    ASSERT_EQ(chmod(directory.path().c_str(), 0755), 0);
+    const std::string dropBox = directory.file("drop box");
+    ASSERT_EQ(mkdir(dropBox.c_str(), 0733), 0);
+    ASSERT_EQ(chmod(dropBox.c_str(), 0733), 0);
+    ChildOptions ordinary;
+    ordinary.asOrdinaryUser = true;
+    const Made probe = Make({"--version"}, ordinary);
+    if (probe.status == 126)
+        GTEST_SKIP() << "no process can become an ordinary user here";
+
+    const std::string target = dropBox + "/new.rsp";
+    const Made made = Make({"-e", "Solo", "-o", target}, ordinary);
+
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(made.error, "qv7resp-make: warning: " + target +
+                              ": saved whole, but its folder could not be synced (Permission denied): a crash of the system before the "
+                              "folder is written may still lose the file's name\n");
+    EXPECT_EQ(ReadFile(target).substr(0, 26), "* OXM QV7 for Korvo - Solo");
+    EXPECT_EQ(FilesIn(dropBox), std::vector<std::string>{"new.rsp"});
 }
 
 // A password reaches the generator from a file, standard input or a descriptor, one line end

@@ -4,6 +4,7 @@
 #include "child_process.h"
 #include "control_queries.h"
 #include "file_dialog_answers.h"
+#include "held_save.h"
 #include "korvo/controls.h"
 #include "korvo/dialogs.h"
 #include "korvo/messages.h"
@@ -642,6 +643,59 @@ TEST(Program, AnEndingSignalDuringASaveLeavesOneWholeFileAndNothingElse)
     options.unset = {"WAYLAND_DISPLAY"};
     ExpectSignalsDuringSavesLeaveOneWholeFile(path, "old\r\n", saved, 3, options,
                                               [&](const ChildOptions& saving) { return SaveInChild(path, saving); });
+}
+
+// Killed outright while its save is under way, the whole new file in its temporary file: the old
+// file is as it was, and nothing else is left, where the file system makes unnamed files.
+TEST(Program, AKillDuringASaveLeavesTheOldFileAndNothingElse)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("killed.rsp");
+    ExpectKillsDuringSavesLeaveTheOldFileAndNothingElse(path, "old\r\n", 20, {},
+                                                        [&](const ChildOptions& saving) { return SaveInChild(path, saving); });
+}
+
+// Around the moment the file is put in place: a name that was free when the user chose it and
+// that another program takes meanwhile keeps that program's file (the user was never asked about
+// it); a folder the user may write and enter but not read (a drop box), which cannot be opened to
+// be synced once the file is in place, gets the file saved, with a warning, never an error.
+TEST(Program, AroundThePutInPlaceTheDialogSaysWhatHappened)
+{
+    {
+        TemporaryDirectory directory;
+        const std::string path = directory.file("new.rsp");
+        HeldSave held(directory.path());
+        ChildOptions options;
+        held.addTo(options);
+        options.whileRunning = [&] {
+            if (held.waitForTheHold(options.deadlineSeconds) != 0)
+                std::ofstream(path, std::ios::binary) << "theirs\r\n";
+            held.release();
+        };
+
+        const ChildResult result = SaveInChild(path, options);
+
+        EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
+        EXPECT_EQ(BoxesShown(result.standardOutput), std::vector<std::string>{"QVR0002E: Error saving file " + path + ". Try a different name."});
+        EXPECT_EQ(ReadFile(path), "theirs\r\n");
+        EXPECT_EQ(FilesIn(directory.path()), std::vector<std::string>{"new.rsp"});
+    }
+    {
+        TemporaryDirectory directory;
+        ASSERT_EQ(chmod(directory.path().c_str(), 0733), 0);
+        const std::string path = directory.file("dropped.rsp");
+        ChildOptions ordinary;
+        ordinary.asOrdinaryUser = true;
+        ordinary.set = {{"HOME", directory.path()}};
+
+        const ChildResult result = SaveInChild(path, ordinary);
+
+        EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
+        EXPECT_EQ(BoxesShown(result.standardOutput),
+                  std::vector<std::string>{"QVR0005W: The file is saved, but its folder could not be synced: a system crash may still lose it."});
+        EXPECT_EQ(ReadFile(path).size(), 853u);
+        EXPECT_EQ(FilesIn(directory.path()), std::vector<std::string>{"dropped.rsp"});
+    }
 }
 
 // A save that fails leaves what was there before: the old file byte for byte, no new or temporary

@@ -97,15 +97,20 @@ int AnonymousFile()
 // own may lie below a folder that only its owner may enter (a clone in /root).
 class ProgramCopy {
 public:
-    explicit ProgramCopy(const std::string& program) : path_(folder_.file(std::filesystem::path(program).filename().string()))
-    {
-        std::error_code error;
-        std::filesystem::copy_file(program, path_, error);
-        chmod(folder_.path().c_str(), 0755);
-        chmod(path_.c_str(), 0755);
-    }
+    // The folder is made first: it is the first member.
+    explicit ProgramCopy(const std::string& program) : path_(copy(program)) { chmod(folder_.path().c_str(), 0755); }
 
     const std::string& path() const { return path_; }
+
+    // A copy of `file` beside the program's, for it to load.
+    std::string copy(const std::string& file) const
+    {
+        const std::string to = folder_.file(std::filesystem::path(file).filename().string());
+        std::error_code error;
+        std::filesystem::copy_file(file, to, error);
+        chmod(to.c_str(), 0755);
+        return to;
+    }
 
 private:
     TemporaryDirectory folder_;
@@ -122,11 +127,14 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
     std::unique_ptr<ProgramCopy> copy;
     std::vector<std::string> arguments = options.runUnder;
     arguments.insert(arguments.end(), argv.begin(), argv.end());
+    ChildOptions reachable = options;
     if (asOrdinaryUser && !argv.empty()) {
         copy = std::make_unique<ProgramCopy>(argv.front());
         arguments[options.runUnder.size()] = copy->path();
+        if (!options.preload.empty())
+            reachable.preload = copy->copy(options.preload);
     }
-    std::vector<std::string> environment = ChildEnvironment(options);
+    std::vector<std::string> environment = ChildEnvironment(reachable);
     std::vector<char*> argp = Pointers(arguments);
     std::vector<char*> envp = Pointers(environment);
     const int out = AnonymousFile();

@@ -15,3 +15,10 @@
 // its folder nothing else.
 void ExpectSignalsDuringSavesLeaveOneWholeFile(const std::string& path, const std::string& before, const std::string& after, int rounds,
                                                ChildOptions options, const std::function<ChildResult(const ChildOptions&)>& save);
+
+// Saves `path` `rounds` times through `save`, killing the saving process outright (SIGKILL) while
+// its save is held in the sync of its temporary file, the whole new content in it: `path` must
+// still hold `before`, and its folder nothing else. Holds where the file system makes unnamed
+// files, which nothing is left of.
+void ExpectKillsDuringSavesLeaveTheOldFileAndNothingElse(const std::string& path, const std::string& before, int rounds,
+                                                         ChildOptions options, const std::function<ChildResult(const ChildOptions&)>& save);

@@ -1,0 +1,64 @@
+#include "held_save.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+HeldSave::HeldSave(const std::string& folder)
+    : notice_(fifos_.file("notice")), release_(fifos_.file("release")), prefix_(folder + "/")
+{
+    EXPECT_EQ(mkfifo(notice_.c_str(), 0600), 0) << std::strerror(errno);
+    EXPECT_EQ(mkfifo(release_.c_str(), 0600), 0) << std::strerror(errno);
+    // The saving program may run as another user.
+    chmod(fifos_.path().c_str(), 0755);
+    chmod(notice_.c_str(), 0666);
+    chmod(release_.c_str(), 0666);
+}
+
+void HeldSave::addTo(ChildOptions& options) const
+{
+    options.preload = QV7RESP_HELD_SYNC_LIBRARY;
+    options.set.emplace_back("QV7RESP_HELD_SYNC_PREFIX", prefix_);
+    options.set.emplace_back("QV7RESP_HELD_SYNC_NOTICE", notice_);
+    options.set.emplace_back("QV7RESP_HELD_SYNC_RELEASE", release_);
+}
+
+pid_t HeldSave::waitForTheHold(int seconds)
+{
+    const int fd = open(notice_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (said.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        if (left.count() <= 0 || (poll(&ready, 1, static_cast<int>(left.count())) < 0 && errno != EINTR))
+            break;
+        char chunk[32];
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n > 0)
+            said.append(chunk, static_cast<std::size_t>(n));
+        else if (n == 0 && (ready.revents & POLLHUP) != 0)
+            break;
+    }
+    close(fd);
+    return said.find('\n') == std::string::npos ? 0 : static_cast<pid_t>(std::atoi(said.c_str()));
+}
+
+void HeldSave::release() const
+{
+    const int fd = open(release_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        EXPECT_EQ(write(fd, "x", 1), 1);
+        close(fd);
+    }
+}

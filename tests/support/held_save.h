@@ -1,0 +1,34 @@
+// A save held in the middle, for a test to act while it is under way: the saving program's first
+// fsync() of a file in the folder it saves to (its temporary file, named or not: the file saved
+// to is never synced itself, and the folder's own sync comes after) is held by the library
+// tests/support/held_sync.cpp, loaded into it, until the test lets it go.
+#pragma once
+
+#include "child_process.h"
+#include "temporary_directory.h"
+
+#include <string>
+
+#include <sys/types.h>
+
+class HeldSave {
+public:
+    // For a save into `folder`.
+    explicit HeldSave(const std::string& folder);
+
+    // Makes the child that `options` start hold its save.
+    void addTo(ChildOptions& options) const;
+
+    // The process whose save is held, once it says so within `seconds` (a bound on a failure,
+    // not a wait: a save that is held says so at once); 0 when none is.
+    pid_t waitForTheHold(int seconds);
+
+    // Lets the held fsync() go on.
+    void release() const;
+
+private:
+    TemporaryDirectory fifos_;
+    std::string notice_;
+    std::string release_;
+    std::string prefix_;
+};
