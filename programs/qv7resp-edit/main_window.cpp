@@ -469,8 +469,9 @@ std::optional<EditDocument::OtherNames> MainWindow::askAboutOtherNames(const std
         return otherNamesChoice_->second;
     const QString name = QFileInfo(ShownPath(path)).fileName();
     const int others = static_cast<int>(status.st_nlink - 1);
-    QMessageBox box(QMessageBox::Question, tr("Save"),
-                    tr("%1 has %n other name(s) (hard links) that show the same file.", nullptr, others).arg(name), QMessageBox::NoButton, this);
+    const QString text = others == 1 ? tr("%1 has another name (a hard link) that shows the same file.").arg(name)
+                                     : tr("%1 has %2 other names (hard links) that show the same file.").arg(name).arg(others);
+    QMessageBox box(QMessageBox::Question, tr("Save"), text, QMessageBox::NoButton, this);
     box.setInformativeText(tr("Keep Every Name writes this version into the file itself, so that every name shows it. This Name Alone "
                               "saves it as a new file under this name; the other names keep the version they show now."));
     QPushButton* keep = box.addButton(tr("Keep &Every Name"), QMessageBox::AcceptRole);

@@ -1028,6 +1028,61 @@ TEST(Editor, ASaveIntoAFolderItMayNotReadIsSavedAndSaysWhatACrashMayDo)
     EXPECT_EQ(FilesIn(directory.path()), std::vector<std::string>{"harbor.rsp"});
 }
 
+// A file with other names (hard links): Save says so, once for the file, and does what the answer
+// says. Keep Every Name writes into the file itself, so every name shows the new version; This
+// Name Alone saves a new file under this name, and the other keeps the old; Cancel writes nothing.
+TEST(Editor, AFileWithOtherNamesIsNeverCutOffFromThemInSilence)
+{
+    struct NamesCase {
+        const char* answer;
+        bool saved;
+        bool otherShowsTheNew;
+        bool sameFile;
+    };
+    const NamesCase cases[] = {
+        {"Keep Every Name", true, true, true},
+        {"This Name Alone", true, false, false},
+        {"Cancel", false, false, true},
+    };
+    for (const NamesCase& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TemporaryDirectory directory;
+        const std::string path = directory.file("harbor.rsp");
+        const std::string other = directory.file("site a.rsp");
+        const std::string harbor = CopyExample("harbor.rsp", path);
+        ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        std::unique_ptr<MainWindow> window = OpenWindow(path);
+        ASSERT_TRUE(window);
+        TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+
+        MessageBoxAnswerer boxes({c.answer});
+        EXPECT_EQ(window->save(), c.saved);
+
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "harbor.rsp has another name (a hard link) that shows the same file.");
+        EXPECT_EQ(boxes.shown()[0].buttons, (std::vector<std::string>{"Keep Every Name", "Cancel", "This Name Alone"}));
+        EXPECT_EQ(boxes.shown()[0].defaultButton, "Keep Every Name");
+        const std::string saved = Replaced(harbor, "DIAGLEVEL          = 3", "DIAGLEVEL          = 1");
+        EXPECT_EQ(ReadFile(path), c.saved ? saved : harbor);
+        EXPECT_EQ(ReadFile(other), c.otherShowsTheNew ? saved : harbor);
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.sameFile);
+        EXPECT_EQ(FilesIn(directory.path()), (std::vector<std::string>{"harbor.rsp", "site a.rsp"}));
+
+        // Asked once for the file: the next save does as the user said.
+        if (c.saved && c.sameFile) {
+            TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("2"));
+            MessageBoxAnswerer again;
+            EXPECT_TRUE(window->save());
+            EXPECT_TRUE(again.shown().empty());
+            EXPECT_EQ(ReadFile(other), Replaced(harbor, "DIAGLEVEL          = 3", "DIAGLEVEL          = 2"));
+        }
+    }
+}
+
 // File > New, File > Open and Reload put another document in the window: every field that turns
 // what is typed into the code page's bytes then works with the new one, double-byte text and all
 // (a field that kept the first document's code page read freed memory, which the sanitized build
