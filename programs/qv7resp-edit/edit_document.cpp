@@ -387,6 +387,13 @@ void EditDocument::changed(DocumentChange what)
         listener_(what);
 }
 
+void EditDocument::takePlaceOf(const std::string& path)
+{
+    path_ = path;
+    disk_ = ReadDiskFile(path);
+    modified_ = true;
+}
+
 DiskChange EditDocument::diskChange() const
 {
     return disk_ && !path_.empty() ? CompareWithDisk(path_, *disk_) : DiskChange::None;

@@ -97,8 +97,14 @@ int main(int argc, char** argv)
         }
     }
     MainWindow window(std::get<EditDocument>(std::move(document)));
+    // A logout, a kill or a closed terminal while changes are not saved keeps them beside the file.
+    korvo::WhenASignalEndsTheProgram([&window] { window.keepRecoveryCopy(); });
     window.show();
     if (failure)
         QTimer::singleShot(0, &window, [&] { window.reportOpenFailure(*options.file, *failure); });
-    return QApplication::exec();
+    else
+        QTimer::singleShot(0, &window, [&] { window.offerRecoveryCopy(); });
+    const int status = QApplication::exec();
+    korvo::WhenASignalEndsTheProgram(nullptr);  // the window goes before the signals are let go
+    return status;
 }

@@ -1,12 +1,14 @@
 #include "qv7resp_edit/main_window.h"
 
 #include "qv7resp_edit/edit_command.h"
+#include "qv7resp_edit/recovery_copy.h"
 #include "qv7resp_edit/shown_path.h"
 #include "qv7resp_edit/value_delegate.h"
 
 #include "core/base/output_failure_text.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
@@ -20,6 +22,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -33,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <variant>
 
 #include <sys/stat.h>
@@ -294,7 +298,51 @@ bool MainWindow::openFile(const std::string& path)
         return false;
     }
     load(std::get<EditDocument>(std::move(opened)));
+    offerRecoveryCopy();
     return true;
+}
+
+void MainWindow::keepRecoveryCopy()
+{
+    enterOpenValue();
+    WriteRecoveryCopy(*document_);
+}
+
+void MainWindow::offerRecoveryCopy()
+{
+    const std::string path = document_->path();
+    if (path.empty())
+        return;
+    const std::optional<RecoveryCopy> copy = FindRecoveryCopy(path);
+    if (!copy)
+        return;
+    const QString name = QFileInfo(ShownPath(path)).fileName();
+    const QString when = QLocale().toString(QDateTime::fromSecsSinceEpoch(copy->written), QLocale::ShortFormat);
+    QMessageBox box(QMessageBox::Question, tr("Recover"),
+                    tr("%1 has changes that were not saved when qv7resp-edit was ended on %2.").arg(name, when), QMessageBox::NoButton,
+                    this);
+    box.setInformativeText(tr("Recover puts them in this window, to be saved; Discard deletes them."));
+    QPushButton* recover = box.addButton(tr("&Recover"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
+    box.addButton(tr("&Not Now"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    box.exec();
+    if (box.clickedButton() == discard) {
+        std::remove(copy->path.c_str());
+        return;
+    }
+    if (box.clickedButton() != recover)
+        return;
+    std::variant<EditDocument, std::string> recovered = EditDocument::Open(copy->path, document_->codePage().codePage());
+    if (const std::string* error = std::get_if<std::string>(&recovered)) {
+        reportOpenFailure(copy->path, *error);
+        return;
+    }
+    std::get<EditDocument>(recovered).takePlaceOf(path);
+    load(std::get<EditDocument>(std::move(recovered)));
+    // The changes are this window's now, not saved: should a signal end it again, it keeps them again.
+    undoStack_->resetClean();
+    std::remove(copy->path.c_str());
 }
 
 void MainWindow::reportOpenFailure(const std::string& path, const std::string& reason)
@@ -454,6 +502,9 @@ bool MainWindow::saveTo(const std::string& path)
     diskBar_->hide();
     showState();
     diskWatch_->restart();
+    // The changes an earlier end by a signal kept are in the file now.
+    if (FindRecoveryCopy(path))
+        std::remove(RecoveryCopyPath(path).c_str());
     if (result.folderNotSynced != 0)
         QMessageBox::warning(this, tr("Save"),
                              tr("%1 was %2.").arg(ShownPath(path), QString::fromLocal8Bit(DescribeFolderNotSynced(result.folderNotSynced))));

@@ -1083,6 +1083,59 @@ TEST(Editor, AFileWithOtherNamesIsNeverCutOffFromThemInSilence)
     }
 }
 
+// A file opened with a recovery copy beside it (the changes a signal kept when it ended the
+// editor): the user is asked, and each answer does what it says; another user's copy is never
+// offered.
+TEST(Editor, ARecoveryCopyIsOfferedWhenItsFileIsOpened)
+{
+    struct RecoveryCase {
+        const char* answer;  // null: another user's copy, which is not offered
+        bool recovered;
+        bool copyKept;
+    };
+    const RecoveryCase cases[] = {
+        {"Recover", true, false},
+        {"Discard", false, false},
+        {"Not Now", false, true},
+        {nullptr, false, true},
+    };
+    for (const RecoveryCase& c : cases) {
+        SCOPED_TRACE(c.answer != nullptr ? c.answer : "another user's copy");
+        TemporaryDirectory directory;
+        const std::string path = directory.file("harbor.rsp");
+        const std::string harbor = CopyExample("harbor.rsp", path);
+        const std::string copy = directory.file(".harbor.rsp.qv7resp-recovery");
+        const std::string kept = Replaced(harbor, "DIAGLEVEL          = 3", "DIAGLEVEL          = 1");
+        std::ofstream(copy, std::ios::binary) << kept;
+        if (c.answer == nullptr) {
+            ASSERT_EQ(chown(copy.c_str(), 65534, 65534), 0);
+        }
+        std::unique_ptr<MainWindow> window = OpenWindow(path);
+        ASSERT_TRUE(window);
+
+        MessageBoxAnswerer boxes(c.answer != nullptr ? std::vector<std::string>{c.answer} : std::vector<std::string>{});
+        ASSERT_TRUE(window->openFile(path));
+
+        ASSERT_EQ(boxes.shown().size(), c.answer != nullptr ? 1u : 0u);
+        if (c.answer != nullptr) {
+            EXPECT_EQ(boxes.shown()[0].text.rfind("harbor.rsp has changes that were not saved when qv7resp-edit was ended on ", 0), 0u)
+                << boxes.shown()[0].text;
+            EXPECT_EQ(boxes.shown()[0].defaultButton, "Recover");
+        }
+        EXPECT_EQ(window->document().path(), path);
+        EXPECT_EQ(window->document().bytes(), c.recovered ? kept : harbor);
+        EXPECT_EQ(window->document().modified(), c.recovered);
+        EXPECT_EQ(window->isWindowModified(), c.recovered);
+        EXPECT_EQ(access(copy.c_str(), F_OK) == 0, c.copyKept);
+        EXPECT_EQ(ReadFile(path), harbor) << "the file was written before the user saved";
+        if (c.recovered) {
+            MessageBoxAnswerer none;
+            EXPECT_TRUE(window->save());
+            EXPECT_EQ(ReadFile(path), kept);
+        }
+    }
+}
+
 // File > New, File > Open and Reload put another document in the window: every field that turns
 // what is typed into the code page's bytes then works with the new one, double-byte text and all
 // (a field that kept the first document's code page read freed memory, which the sanitized build

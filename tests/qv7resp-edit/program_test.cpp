@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 #include <fstream>
@@ -112,6 +113,54 @@ TEST(EditorProgram, WithoutItsDisplayItSaysSoInOneLineAndExitsWithStatusOne)
     EXPECT_TRUE(lost.exited) << "ended by signal " << lost.signal;
     EXPECT_EQ(lost.exitStatus, 1);
     EXPECT_EQ(lost.standardError, "qv7resp-edit: the display went away\n");
+}
+
+// A signal that ends the program (a logout, a kill, a closed terminal) while changes are not saved
+// and a box asks something: the changes are kept in a recovery copy beside the file, its owner's
+// alone, and the file is as it was.
+TEST(EditorProgram, ASignalWithABoxOpenKeepsTheChangesInARecoveryCopy)
+{
+    struct BoxCase {
+        const char* name;
+        const char* keys;   // that open the box
+        const char* title;  // of the box
+    };
+    const BoxCase cases[] = {
+        {"the question of changes not saved", "ctrl+q", "Unsaved changes"},
+        {"the Save As dialog", "ctrl+shift+s", "Save As"},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        const std::string path = directory.file("harbor.rsp");
+        const std::string harbor = ReadFile(kExamples + "harbor.rsp");
+        std::ofstream(path, std::ios::binary) << harbor;
+        PrivateDisplay display;
+        ASSERT_FALSE(display.name().empty()) << display.error();
+        ChildOptions options = OnDisplay(display, directory);
+        bool boxShown = false;
+        options.whileRunning = [&] {
+            // The first keyword, ZARO_NODENAME, is the current cell when the window opens.
+            boxShown = QTest::qWaitFor([&] { return display.showsWindow("harbor.rsp - qv7resp-edit"); }, 20000) &&
+                       XDoTool(display, "search --sync --name 'harbor.rsp - qv7resp-edit' windowfocus --sync") &&
+                       XDoTool(display, "type --delay 30 NODE1") && XDoTool(display, std::string("key --delay 50 Return ") + c.keys) &&
+                       QTest::qWaitFor([&] { return display.showsWindow(c.title); }, 10000);
+            const pid_t editor = std::atoi(XDoToolOutput(display, "search --name 'harbor.rsp' getwindowpid").c_str());
+            if (boxShown && editor > 0)
+                kill(editor, SIGTERM);
+        };
+
+        const ChildResult result = RunChild({QV7RESP_EDIT, "--code-page=437", path}, options);
+
+        EXPECT_TRUE(boxShown) << result.standardError;
+        EXPECT_EQ(result.signal, SIGTERM) << result.exitStatus << "\n" << result.standardError;
+        EXPECT_EQ(ReadFile(path), harbor);
+        const std::string copy = directory.file(".harbor.rsp.qv7resp-recovery");
+        struct stat status {};
+        ASSERT_EQ(stat(copy.c_str(), &status), 0) << "no recovery copy";
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_NE(ReadFile(copy).find("ZARO_NODENAME      = NODE1\r\n"), std::string::npos) << ReadFile(copy);
+    }
 }
 
 // A file that cannot be opened, given on the command line as a file manager gives it, is said in

@@ -120,6 +120,11 @@ std::unique_ptr<QApplication> StartDesktopApplication(int& argc, char** argv, co
     return application;
 }
 
+void WhenASignalEndsTheProgram(std::function<void()> lastWords)
+{
+    SetLastWordsBeforeASignalEnds(std::move(lastWords));
+}
+
 void EndDesktopApplication()
 {
     StopWatchingTheDisplay();

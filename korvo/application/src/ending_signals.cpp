@@ -19,6 +19,7 @@ struct HeldSignals {
     sigset_t previous;  // the calling thread's mask before
     int descriptor = -1;
     QPointer<QSocketNotifier> notifier;  // the application's child, gone with it
+    std::function<void()> lastWords;
 };
 std::unique_ptr<HeldSignals> g_held;
 
@@ -29,6 +30,9 @@ void EndByTheSignal()
     if (read(g_held->descriptor, &info, sizeof info) != static_cast<ssize_t>(sizeof info))
         return;
     const int signal = static_cast<int>(info.ssi_signo);
+    // Run here, in the event loop, as any other code of the program: not in a signal handler.
+    if (g_held->lastWords)
+        g_held->lastWords();
     std::signal(signal, SIG_DFL);
     sigset_t one;
     sigemptyset(&one);
@@ -62,6 +66,12 @@ void TakeEndingSignalsInTheEventLoop()
         return;
     g_held->notifier = new QSocketNotifier(g_held->descriptor, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(g_held->notifier, &QSocketNotifier::activated, [] { EndByTheSignal(); });
+}
+
+void SetLastWordsBeforeASignalEnds(std::function<void()> lastWords)
+{
+    if (g_held != nullptr)
+        g_held->lastWords = std::move(lastWords);
 }
 
 void ReleaseEndingSignals()

@@ -4,6 +4,8 @@
 // by the signal once it is back in its event loop, when the file is in place or removed.
 #pragma once
 
+#include <functional>
+
 namespace korvo {
 
 // Blocks the ending signals in the calling thread, and so in every thread started after it.
@@ -17,5 +19,9 @@ void TakeEndingSignalsInTheEventLoop();
 
 // Stops taking them and unblocks them, as they were before HoldEndingSignals().
 void ReleaseEndingSignals();
+
+// Runs `lastWords` in the event loop when a held signal is taken, before it ends the program: a
+// program keeps there what the user would otherwise lose. Empty: nothing runs.
+void SetLastWordsBeforeASignalEnds(std::function<void()> lastWords);
 
 }  // namespace korvo

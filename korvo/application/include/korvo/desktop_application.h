@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 
 namespace korvo {
@@ -20,5 +21,10 @@ std::unique_ptr<QApplication> StartDesktopApplication(int& argc, char** argv, co
 
 // Undoes what StartDesktopApplication set up for the process, once its application has ended.
 void EndDesktopApplication();
+
+// Runs `lastWords` when a signal that ends the program is taken, before it ends the program, from
+// the event loop (a modal window's included): where the program keeps what the user would
+// otherwise lose. Empty: nothing runs.
+void WhenASignalEndsTheProgram(std::function<void()> lastWords);
 
 }  // namespace korvo

@@ -65,6 +65,10 @@ public:
     // As the history says: back at the state last saved, or not.
     void setModified(bool modified) { modified_ = modified; }
 
+    // Puts the document, read from another file (a recovery copy), in the place of the file at
+    // `path`: saved there, compared with that file as it is now, and changed since it was saved.
+    void takePlaceOf(const std::string& path);
+
     // What became of the file on disk since it was opened or last saved here; None for a new file.
     DiskChange diskChange() const;
 

@@ -59,6 +59,12 @@ public:
     // name as the system has it, bytes that need not be valid text).
     void newFile();
     bool openFile(const std::string& path);
+    // Keeps the changes not saved in the file's recovery copy: what a signal that ends the program
+    // does first, whatever box is open.
+    void keepRecoveryCopy();
+    // When the file open has a recovery copy, asks whether to take its changes: Recover puts them
+    // in the window, unsaved, and the copy goes; Discard deletes the copy; Not Now keeps it.
+    void offerRecoveryCopy();
     // Tells the user in a message box that the file at `path` could not be opened, and why.
     void reportOpenFailure(const std::string& path, const std::string& reason);
     // Saves to the document's file, or asks for one; true when the file is written.
