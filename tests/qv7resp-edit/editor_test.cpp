@@ -831,7 +831,7 @@ TEST(Editor, ItsCommandLineNeedsNoDisplay)
 // QV7RESP_TEST_VALUE) and the file saved there (or to QV7RESP_TEST_SAVE_AS), for a test that
 // started it in a child process to act meanwhile. The message boxes are answered with the buttons
 // QV7RESP_TEST_ANSWERS names ("A|B"), and printed, one a line ("box: TEXT"), then "saved" or
-// "not saved".
+// "not saved", and whether the window took its own save for a change on disk.
 TEST(EditorInChild, DISABLED_SavesAChangedFile)
 {
     ASSERT_TRUE(InChildProcess()) << "runs only as a child of another test";
@@ -853,6 +853,9 @@ TEST(EditorInChild, DISABLED_SavesAChangedFile)
     for (const ShownBox& box : boxes.shown())
         std::printf("box: %s\n", box.text.c_str());
     std::printf("%s\n", saved ? "saved" : "not saved");
+    // What the window takes the disk to hold now: its own save is no change by another program.
+    if (saved && window->document().diskChange() != DiskChange::None)
+        std::printf("its own save seen as a change on disk\n");
 }
 
 // What that child printed: its boxes, and whether it saved.
@@ -1025,6 +1028,7 @@ TEST(Editor, ASaveIntoAFolderItMayNotReadIsSavedAndSaysWhatACrashMayDo)
     EXPECT_EQ(save.boxes, std::vector<std::string>{path + " was saved whole, but its folder could not be synced (Permission denied): a crash "
                                                           "of the system before the folder is written may still lose the file's name."});
     EXPECT_NE(ReadFile(path).find("= NODE1\r\n"), std::string::npos);
+    EXPECT_EQ(result.standardOutput.find("its own save seen as a change on disk"), std::string::npos);
     EXPECT_EQ(FilesIn(directory.path()), std::vector<std::string>{"harbor.rsp"});
 }
 
