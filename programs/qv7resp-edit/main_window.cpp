@@ -80,7 +80,7 @@ QString ProblemSummary(int problems, int linesWithoutField)
 
 }  // namespace
 
-MainWindow::MainWindow(EditDocument document) : document_(std::make_unique<EditDocument>(std::move(document)))
+MainWindow::MainWindow(EditDocument document) : WindowDocument(std::move(document))
 {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

@@ -27,7 +27,15 @@ class QLineEdit;
 class QListWidget;
 class QTableView;
 
-class MainWindow : public QMainWindow {
+// The window's document, in a base of its own: made before every widget of the window and gone
+// only after the last, so that a widget that reads the document as it goes (a field that checks
+// its text as it loses the focus while the window closes) never reads a document that is gone.
+struct WindowDocument {
+    explicit WindowDocument(EditDocument document) : document_(std::make_unique<EditDocument>(std::move(document))) {}
+    std::unique_ptr<EditDocument> document_;
+};
+
+class MainWindow : private WindowDocument, public QMainWindow {
 public:
     explicit MainWindow(EditDocument document);
     // The history goes first: its commands, and its last word on the clean state, are about the
@@ -108,7 +116,6 @@ private:
     void goToProblem(const QString& keyword);
     void showHelp();
 
-    std::unique_ptr<EditDocument> document_;
     // What the user chose for the other names of a file, and for which file.
     std::optional<std::pair<std::string, EditDocument::OtherNames>> otherNamesChoice_;
     ChoicePanel* choice_ = nullptr;
