@@ -949,18 +949,14 @@ TEST(Editor, ASaveThatAnotherEditorsSaveOvertookAsksBeforeWritingOverIt)
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::ofstream(path, std::ios::binary | std::ios::trunc) << harbor;
-        HeldSave held(directory.path());
-        ChildOptions first;
-        held.addTo(first);
         ChildResult second;
-        first.whileRunning = [&] {
-            if (held.waitForTheHold(first.deadlineSeconds) != 0)
-                second = SaveInChild(path, {{"QV7RESP_TEST_VALUE", "SECOND"}});
-            held.release();
-        };
+        pid_t first = 0;
 
-        const ChildSave firstSave = ChildSaveOf(SaveInChild(path, {{"QV7RESP_TEST_ANSWERS", "Cancel"}}, first));
+        const ChildSave firstSave = ChildSaveOf(RunWithTheSaveHeld(
+            directory.path(), {}, [&](pid_t) { second = SaveInChild(path, {{"QV7RESP_TEST_VALUE", "SECOND"}}); },
+            [&](const ChildOptions& saving) { return SaveInChild(path, {{"QV7RESP_TEST_ANSWERS", "Cancel"}}, saving); }, first));
 
+        ASSERT_NE(first, 0) << "no save was held";
         ASSERT_TRUE(ChildSaveOf(second).saved) << second.standardOutput << second.standardError;
         const std::string secondBytes = ReadFile(path);
         EXPECT_NE(secondBytes.find("= SECOND\r\n"), std::string::npos) << "the second editor's save was lost";
@@ -978,17 +974,13 @@ TEST(Editor, AFileMadeAtTheNameOfASaveAsWhileItRunsIsKept)
     const std::string path = directory.file("harbor.rsp");
     const std::string copy = directory.file("copy.rsp");
     std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
-    HeldSave held(directory.path());
-    ChildOptions options;
-    held.addTo(options);
-    options.whileRunning = [&] {
-        if (held.waitForTheHold(options.deadlineSeconds) != 0)
-            std::ofstream(copy, std::ios::binary) << "theirs\r\n";
-        held.release();
-    };
+    pid_t saver = 0;
 
-    const ChildResult result = SaveInChild(path, {{"QV7RESP_TEST_SAVE_AS", copy}}, options);
+    const ChildResult result = RunWithTheSaveHeld(
+        directory.path(), {}, [&](pid_t) { std::ofstream(copy, std::ios::binary) << "theirs\r\n"; },
+        [&](const ChildOptions& saving) { return SaveInChild(path, {{"QV7RESP_TEST_SAVE_AS", copy}}, saving); }, saver);
 
+    ASSERT_NE(saver, 0) << "no save was held";
     const ChildSave save = ChildSaveOf(result);
     EXPECT_FALSE(save.saved) << result.standardOutput << result.standardError;
     EXPECT_EQ(save.boxes, std::vector<std::string>{copy + " was not saved: another program made a file of that name while it was being "

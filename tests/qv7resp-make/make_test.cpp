@@ -602,21 +602,13 @@ TEST(Make, AKillAtAnyMomentLeavesNoTemporaryFileWithThePassword)
         std::ofstream(target, std::ios::binary | std::ios::trunc) << "before";
         if (!replacing)
             unlink(target.c_str());
-        HeldSave held(folder);
-        ChildOptions options;
-        held.addTo(options);
-        pid_t saver = 0;
-        options.whileRunning = [&] {
-            saver = held.waitForTheHold(options.deadlineSeconds);
-            if (saver != 0)
-                kill(saver, SIGKILL);
-            held.release();
-        };
         std::vector<std::string> argv = {make, "-e", "Harbor", "--set-file", "ZARO_PASSWORD=" + password, "-o", target};
         if (replacing)
             argv.push_back("--force");
+        pid_t saver = 0;
 
-        const ChildResult result = RunChild(argv, options);
+        const ChildResult result = RunWithTheSaveHeld(
+            folder, {}, [](pid_t held) { kill(held, SIGKILL); }, [&](const ChildOptions& saving) { return RunChild(argv, saving); }, saver);
 
         ASSERT_NE(saver, 0) << "no save was held: " << result.standardError;
         EXPECT_EQ(result.signal, SIGKILL);

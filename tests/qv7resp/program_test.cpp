@@ -664,17 +664,13 @@ TEST(Program, AroundThePutInPlaceTheDialogSaysWhatHappened)
     {
         TemporaryDirectory directory;
         const std::string path = directory.file("new.rsp");
-        HeldSave held(directory.path());
-        ChildOptions options;
-        held.addTo(options);
-        options.whileRunning = [&] {
-            if (held.waitForTheHold(options.deadlineSeconds) != 0)
-                std::ofstream(path, std::ios::binary) << "theirs\r\n";
-            held.release();
-        };
+        pid_t saver = 0;
 
-        const ChildResult result = SaveInChild(path, options);
+        const ChildResult result = RunWithTheSaveHeld(
+            directory.path(), {}, [&](pid_t) { std::ofstream(path, std::ios::binary) << "theirs\r\n"; },
+            [&](const ChildOptions& saving) { return SaveInChild(path, saving); }, saver);
 
+        ASSERT_NE(saver, 0) << "no save was held";
         EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
         EXPECT_EQ(BoxesShown(result.standardOutput), std::vector<std::string>{"QVR0002E: Error saving file " + path + ". Try a different name."});
         EXPECT_EQ(ReadFile(path), "theirs\r\n");

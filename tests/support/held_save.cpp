@@ -62,3 +62,18 @@ void HeldSave::release() const
         close(fd);
     }
 }
+
+ChildResult RunWithTheSaveHeld(const std::string& folder, ChildOptions options, const std::function<void(pid_t saver)>& act,
+                               const std::function<ChildResult(const ChildOptions&)>& save, pid_t& saver)
+{
+    HeldSave held(folder);
+    held.addTo(options);
+    saver = 0;
+    options.whileRunning = [&] {
+        saver = held.waitForTheHold(options.deadlineSeconds);
+        if (saver != 0)
+            act(saver);
+        held.release();
+    };
+    return save(options);
+}

@@ -7,6 +7,7 @@
 #include "child_process.h"
 #include "temporary_directory.h"
 
+#include <functional>
 #include <string>
 
 #include <sys/types.h>
@@ -32,3 +33,9 @@ private:
     std::string release_;
     std::string prefix_;
 };
+
+// Runs `save`, a child saving into `folder`, with its save held; once it is, `act` is called with
+// the process saving, and then the save is let go. `saver` is that process, or 0 when no save
+// was held.
+ChildResult RunWithTheSaveHeld(const std::string& folder, ChildOptions options, const std::function<void(pid_t saver)>& act,
+                               const std::function<ChildResult(const ChildOptions&)>& save, pid_t& saver);

@@ -18,18 +18,8 @@ void ExpectSignalsDuringSavesLeaveOneWholeFile(const std::string& path, const st
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         for (int round = 0; round < rounds; ++round) {
             std::ofstream(path, std::ios::binary | std::ios::trunc) << before;
-            HeldSave held(folder);
-            ChildOptions saving = options;
-            held.addTo(saving);
             pid_t saver = 0;
-            saving.whileRunning = [&] {
-                saver = held.waitForTheHold(saving.deadlineSeconds);
-                if (saver != 0)
-                    kill(saver, signal);
-                held.release();
-            };
-
-            const ChildResult result = save(saving);
+            const ChildResult result = RunWithTheSaveHeld(folder, options, [&](pid_t held) { kill(held, signal); }, save, saver);
 
             ASSERT_NE(saver, 0) << strsignal(signal) << ", round " << round << ": no save was held\n"
                                 << result.standardOutput << result.standardError;
@@ -48,18 +38,8 @@ void ExpectKillsDuringSavesLeaveTheOldFileAndNothingElse(const std::string& path
     const std::string name = path.substr(path.rfind('/') + 1);
     for (int round = 0; round < rounds; ++round) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << before;
-        HeldSave held(folder);
-        ChildOptions saving = options;
-        held.addTo(saving);
         pid_t saver = 0;
-        saving.whileRunning = [&] {
-            saver = held.waitForTheHold(saving.deadlineSeconds);
-            if (saver != 0)
-                kill(saver, SIGKILL);
-            held.release();
-        };
-
-        const ChildResult result = save(saving);
+        const ChildResult result = RunWithTheSaveHeld(folder, options, [](pid_t held) { kill(held, SIGKILL); }, save, saver);
 
         ASSERT_NE(saver, 0) << "round " << round << ": no save was held\n" << result.standardOutput << result.standardError;
         EXPECT_EQ(result.signal, SIGKILL) << "round " << round;
