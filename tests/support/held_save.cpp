@@ -1,5 +1,7 @@
 #include "held_save.h"
 
+#include "temporary_directory.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +13,30 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+class HeldSave {
+public:
+    // For a save into `folder`.
+    explicit HeldSave(const std::string& folder);
+
+    // Makes the child that `options` start hold its save.
+    void addTo(ChildOptions& options) const;
+
+    // The process whose save is held, once it says so within `seconds` (a bound on a failure,
+    // not a wait: a save that is held says so at once); 0 when none is.
+    pid_t waitForTheHold(int seconds);
+
+    // Lets the held fsync() go on.
+    void release() const;
+
+private:
+    TemporaryDirectory fifos_;
+    std::string notice_;
+    std::string release_;
+    std::string prefix_;
+};
 
 HeldSave::HeldSave(const std::string& folder)
     : notice_(fifos_.file("notice")), release_(fifos_.file("release")), prefix_(folder + "/")
@@ -62,6 +88,8 @@ void HeldSave::release() const
         close(fd);
     }
 }
+
+}  // namespace
 
 ChildResult RunWithTheSaveHeld(const std::string& folder, ChildOptions options, const std::function<void(pid_t saver)>& act,
                                const std::function<ChildResult(const ChildOptions&)>& save, pid_t& saver)

@@ -5,34 +5,11 @@
 #pragma once
 
 #include "child_process.h"
-#include "temporary_directory.h"
 
 #include <functional>
 #include <string>
 
 #include <sys/types.h>
-
-class HeldSave {
-public:
-    // For a save into `folder`.
-    explicit HeldSave(const std::string& folder);
-
-    // Makes the child that `options` start hold its save.
-    void addTo(ChildOptions& options) const;
-
-    // The process whose save is held, once it says so within `seconds` (a bound on a failure,
-    // not a wait: a save that is held says so at once); 0 when none is.
-    pid_t waitForTheHold(int seconds);
-
-    // Lets the held fsync() go on.
-    void release() const;
-
-private:
-    TemporaryDirectory fifos_;
-    std::string notice_;
-    std::string release_;
-    std::string prefix_;
-};
 
 // Runs `save`, a child saving into `folder`, with its save held; once it is, `act` is called with
 // the process saving, and then the save is let go. `saver` is that process, or 0 when no save
