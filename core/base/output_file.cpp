@@ -501,13 +501,28 @@ OutputResult RewriteInPlace(const std::string& path, const Writer& write, Reader
     if (!bytes)
         return {Failure(errno)};
     const HeldEndingSignals held;
-    const int fd = OpenWithoutWaiting(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0);
+    // A link is followed to the file it names, as for any write, but not one planted by another
+    // user in a folder everyone may write to.
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0)
+        return {Failure(errno)};
+    if (S_ISLNK(link.st_mode) && !MayFollowLink(path, link))
+        return {Failure(OutputFailure::Reason::PlantedLink)};
+    const std::unique_ptr<char, decltype(&std::free)> named(realpath(path.c_str(), nullptr), &std::free);
+    if (named == nullptr)
+        return {Failure(errno)};
+    const std::string file = named.get();
+    struct Descriptor {
+        int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+    } const opened{OpenWithoutWaiting(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0)};
+    const int fd = opened.fd;
     if (fd < 0)
         return {Failure(errno)};
-    const std::unique_ptr<int, void (*)(int*)> closing(new int(fd), [](int* f) {
-        close(*f);
-        delete f;
-    });
     struct stat status {};
     if (fstat(fd, &status) != 0)
         return {Failure(errno)};
@@ -526,8 +541,8 @@ OutputResult RewriteInPlace(const std::string& path, const Writer& write, Reader
         return {Failure(error)};
 
     // The old bytes, kept aside where a crash leaves them.
-    const std::string folder = FolderOf(path);
-    const std::string aside = folder + "/." + path.substr(path.rfind('/') + 1) + ".qv7resp-old";
+    const std::string folder = FolderOf(file);
+    const std::string aside = folder + "/." + file.substr(file.rfind('/') + 1) + ".qv7resp-old";
     const int asideFd = open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (asideFd < 0)
         return {Failure(errno)};

@@ -321,10 +321,13 @@ TEST(OutputFile, RewrittenInPlaceEveryNameShowsTheNewBytes)
         std::ofstream(path, std::ios::binary) << "old, and longer than the new\r\n";
         ASSERT_EQ(chmod(path.c_str(), 0644), 0);
         ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        // Opened through a link, the file it names is written.
+        const std::string symbolic = directory.file("link.rsp");
+        ASSERT_EQ(symlink("target.rsp", symbolic.c_str()), 0);
         struct stat before {};
         ASSERT_EQ(stat(path.c_str(), &before), 0);
 
-        EXPECT_TRUE(RewriteInPlace(path, kWriteNew, readers).written());
+        EXPECT_TRUE(RewriteInPlace(symbolic, kWriteNew, readers).written());
 
         struct stat after {};
         ASSERT_EQ(stat(other.c_str(), &after), 0);
@@ -332,7 +335,7 @@ TEST(OutputFile, RewrittenInPlaceEveryNameShowsTheNewBytes)
         EXPECT_EQ(ReadFile(other), "new\r\n");
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mode & 07777, readers == Readers::OwnerOnly ? 0600u : 0644u);
-        EXPECT_EQ(FilesIn(directory.path()), (std::vector<std::string>{"other name.rsp", "target.rsp"}));
+        EXPECT_EQ(FilesIn(directory.path()), (std::vector<std::string>{"link.rsp", "other name.rsp", "target.rsp"}));
     }
     TemporaryDirectory directory;
     const std::string path = directory.file("target.rsp");
