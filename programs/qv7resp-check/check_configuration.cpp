@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -63,6 +65,23 @@ std::string FolderOf(const std::string& path)
     return realpath(folder.c_str(), resolved) != nullptr ? std::string(resolved) : folder;
 }
 
+// Why a configuration that others may write, or another user's, is not used: its owner and mode,
+// and the ways on.
+std::string ForeignConfigurationMessage(const struct stat& status)
+{
+    std::string owner = "uid " + std::to_string(status.st_uid);
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(status.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        owner = std::string(found->pw_name) + " (" + owner + ")";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    return "not used: it is " + owner + "'s, of mode " + mode +
+           ", and only a file of your own or root's that no one else may write is used (make it so: chown, chmod go-w; or check "
+           "without it: --no-config)";
+}
+
 }  // namespace
 
 std::optional<std::string> ApplyRuleList(RuleLevels& levels, std::string_view list, RuleAction action)
@@ -88,6 +107,9 @@ std::optional<std::string> ApplyRuleList(RuleLevels& levels, std::string_view li
 
 std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::string& path, std::string_view text)
 {
+    // An editor may have begun the file with a byte-order mark; it is no part of the first key.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     static const std::vector<std::string> kKeys = {"ignore", "warn", "error", "code-page", "max-problems"};
     CheckSettings settings;
     std::size_t number = 0;
@@ -146,8 +168,8 @@ std::variant<CheckSettings, ConfigurationFault> ConfigurationFinder::settingsOfF
         close(fd);
     } else if (fd >= 0 && ((status.st_uid != geteuid() && status.st_uid != 0) || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
         // Another user's file above a checked one (in a shared folder such as /tmp) must not turn
-        // the checker's rules off: it is refused, and says why.
-        settings = ConfigurationFault{path, 0, "not used: only a file of your own or root's that no one else may write is"};
+        // the checker's rules off: it is refused, and says why and how to go on.
+        settings = ConfigurationFault{path, 0, ForeignConfigurationMessage(status)};
         close(fd);
     } else if (fd >= 0) {
         std::string text;

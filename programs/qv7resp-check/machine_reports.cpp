@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -51,6 +52,24 @@ std::string UriOf(const std::string& name)
         }
     }
     return uri;
+}
+
+// A file's path as GitLab keeps a problem's history by it: relative to where the check runs,
+// however it was spelt ("x/h.rsp", "./x/h.rsp", the absolute path), so that a report made
+// elsewhere in the same tree keeps every fingerprint; a path outside that folder, absolute.
+std::string PathFromHere(const std::string& name)
+{
+    if (name == "-")
+        return ShownName(name);
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error)
+        return std::filesystem::path(name).lexically_normal().string();
+    const std::filesystem::path whole = (here / name).lexically_normal();
+    const std::filesystem::path relative = whole.lexically_relative(here);
+    if (relative.empty() || *relative.begin() == "..")
+        return whole.string();
+    return relative.string();
 }
 
 // GitHub's escaping of a workflow command's message, and of its properties besides.
@@ -239,7 +258,8 @@ void CodeQualityReport::write(const nlohmann::json& issue)
 // the same problem twice in one file is told apart by its count.
 void CodeQualityReport::add(const std::string& file, const Diagnostic& d)
 {
-    const std::string identity = ShownName(file) + '\0' + TextOf(d.rule).name + '\0' + d.message;
+    const std::string path = PathFromHere(file);
+    const std::string identity = path + '\0' + TextOf(d.rule).name + '\0' + d.message;
     const std::size_t occurrence = seen_[identity]++;
     write({
         {"type", "issue"},
@@ -248,7 +268,7 @@ void CodeQualityReport::add(const std::string& file, const Diagnostic& d)
         {"categories", {"Bug Risk"}},
         {"severity", d.severity == Severity::Error ? "major" : "minor"},
         {"fingerprint", Fingerprint(identity + '\0' + std::to_string(occurrence))},
-        {"location", {{"path", ShownName(file)}, {"lines", {{"begin", d.line}}}}},
+        {"location", {{"path", path}, {"lines", {{"begin", d.line}}}}},
     });
 }
 
@@ -261,8 +281,8 @@ void CodeQualityReport::finish(const std::vector<UnreadableFile>& unreadable)
             {"description", ShownName(file.name) + ": " + file.reason},
             {"categories", {"Bug Risk"}},
             {"severity", "blocker"},
-            {"fingerprint", Fingerprint(ShownName(file.name) + '\0' + "unreadable")},
-            {"location", {{"path", ShownName(file.name)}, {"lines", {{"begin", 1}}}}},
+            {"fingerprint", Fingerprint(PathFromHere(file.name) + '\0' + "unreadable")},
+            {"location", {{"path", PathFromHere(file.name)}, {"lines", {{"begin", 1}}}}},
         });
     }
     std::fputs(started_ ? "\n]\n" : "[]\n", stdout);

@@ -266,7 +266,13 @@ int main(int argc, char** argv)
     std::size_t errors = 0;
     std::size_t warnings = 0;
     for (const std::string& argument : options.files) {
-        for (const NamedFile& file : FilesNamedBy(argument)) {
+        const std::vector<NamedFile> files = FilesNamedBy(argument);
+        // A misspelt folder in a pipeline would otherwise pass without a word.
+        if (files.empty()) {
+            std::fprintf(stderr, "%s: warning: %s: no response file (*.rsp) in it or below it\n", kTool.program, argument.c_str());
+            ++warnings;
+        }
+        for (const NamedFile& file : files) {
             const std::string& name = file.path;
             if (file.unreadable) {
                 ReportError(kTool, name + ": " + *file.unreadable);

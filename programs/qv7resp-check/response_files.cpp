@@ -39,7 +39,9 @@ void CollectBelow(const std::string& folder, std::vector<NamedFile>& found, bool
         struct stat status {};
         if (fstatat(dirfd(directory.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (S_ISDIR(status.st_mode))
+        // A hidden folder (.git, an editor's or a tool's) is passed over, as linters pass it over;
+        // only one named on the command line is looked into.
+        if (S_ISDIR(status.st_mode) && entry->d_name[0] != '.')
             CollectBelow(prefix + entry->d_name, found);
         else if (S_ISREG(status.st_mode) && IsResponseFileName(entry->d_name))
             found.push_back({prefix + entry->d_name, std::nullopt});

@@ -12,6 +12,7 @@ struct NamedFile {
 };
 
 // `argument` itself ("-" included) unless it names a folder; for a folder, every file below it
-// whose name ends in ".rsp" (in any case), in byte order of their paths. Links met below it are
-// not followed, so that a link cannot lead the check out of the folder or round in a circle.
+// whose name ends in ".rsp" (in any case), in byte order of their paths, hidden folders below it
+// (".git") passed over. Links met below it are not followed, so that a link cannot lead the check
+// out of the folder or round in a circle. Nothing for a folder with no response file in it.
 std::vector<NamedFile> FilesNamedBy(const std::string& argument);

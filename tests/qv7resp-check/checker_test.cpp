@@ -642,9 +642,10 @@ TEST(CheckerSettings, AFaultyOrForeignConfigurationIsReportedWhereItIs)
         {"the largest size is read to its last line", ofSize(65536, "code-page = 1252\n"), 0644, 0,
          ":2: error: invalid code-page \"1252\": use 437, 932, 936, 949 or 950\n"},
         {"a byte larger", ofSize(65537, "code-page = 1252\n"), 0644, 0, ": error: larger than 65536 bytes\n"},
-        {"its group may write it", "ignore = value-range\n", 0664, 0, ": error: not used: only a file of your own or root's that no one else may write is\n"},
-        {"others may write it", "ignore = value-range\n", 0666, 0, ": error: not used: only a file of your own or root's that no one else may write is\n"},
-        {"another user's", "ignore = value-range\n", 0644, 65534, ": error: not used: only a file of your own or root's that no one else may write is\n"},
+        {"its group may write it", "ignore = value-range\n", 0664, 0, ": error: not used: it is root (uid 0)'s, of mode 0664, and only a file of your own or root's that no one else may write is used (make it so: chown, chmod go-w; or check without it: --no-config)\n"},
+        {"others may write it", "ignore = value-range\n", 0666, 0, ": error: not used: it is root (uid 0)'s, of mode 0666, and only a file of your own or root's that no one else may write is used (make it so: chown, chmod go-w; or check without it: --no-config)\n"},
+        {"another user's", "ignore = value-range\n", 0644, 65534, ": error: not used: it is nobody (uid 65534)'s, of mode 0644, and only a file of your own or root's that no one else may write is used (make it so: chown, chmod go-w; or check without it: --no-config)\n"},
+        {"a user the system does not know", "ignore = value-range\n", 0644, 54321, ": error: not used: it is uid 54321's, of mode 0644, and only a file of your own or root's that no one else may write is used (make it so: chown, chmod go-w; or check without it: --no-config)\n"},
     };
     for (const Case& c : cases) {
         TemporaryDirectory directory;
@@ -661,6 +662,34 @@ TEST(CheckerSettings, AFaultyOrForeignConfigurationIsReportedWhereItIs)
     }
 }
 
+// A folder's hidden folders (.git, a tool's) are passed over unless named; a folder with no response
+// file in it or below it, a misspelt one in a pipeline, is a warning, which -W makes a failure.
+TEST(CheckerFolders, HiddenFoldersArePassedOverAndAFolderWithoutResponseFilesIsAWarning)
+{
+    TemporaryDirectory directory;
+    const std::string folder = directory.file("responses");
+    for (const std::string& sub : {folder, folder + "/.git", folder + "/.git/objects", folder + "/site", directory.file("empty")})
+        ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    std::ofstream(folder + "/.git/objects/old.rsp", std::ios::binary) << Harbor({"DIAGLEVEL = 9"});
+    std::ofstream(folder + "/site/.hidden.rsp", std::ios::binary) << Harbor({"DIAGLEVEL = 8"});
+    std::ofstream(directory.file("empty/notes.txt")) << "no response file";
+
+    const ChildResult below = RunCheck({"--no-config", folder});
+    EXPECT_EQ(below.exitStatus, 1) << below.standardError;
+    EXPECT_EQ(below.standardOutput,
+              folder + "/site/.hidden.rsp:9:13: error: the value \"8\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n");
+    const ChildResult named = RunCheck({"--no-config", folder + "/.git"});
+    EXPECT_EQ(named.exitStatus, 1) << "a hidden folder named is looked into";
+
+    const std::string warning = "qv7resp-check: warning: " + directory.file("empty") + ": no response file (*.rsp) in it or below it\n";
+    const ChildResult empty = RunCheck({"--no-config", directory.file("empty")});
+    EXPECT_EQ(empty.exitStatus, 0);
+    EXPECT_EQ(empty.standardError, warning);
+    const ChildResult strict = RunCheck({"--no-config", "-W", directory.file("empty")});
+    EXPECT_EQ(strict.exitStatus, 1);
+    EXPECT_EQ(strict.standardError, warning);
+}
+
 // The code page a configuration names reads its files: a 932 directory whose second byte is a
 // backslash is one folder in 932 and a broken path in 437.
 TEST(CheckerSettings, AConfigurationNamesTheCodePageOfItsFiles)
@@ -675,6 +704,9 @@ TEST(CheckerSettings, AConfigurationNamesTheCodePageOfItsFiles)
     EXPECT_EQ(RunCheck({file}, english).exitStatus, 1);
     std::ofstream(directory.file(".qv7resp-check")) << "code-page = 932\n";
     EXPECT_EQ(RunCheck({file}, english).exitStatus, 0);
+    // A byte-order mark an editor put before the first key is no part of it.
+    std::ofstream(directory.file(".qv7resp-check")) << "\xEF\xBB\xBF" << "code-page = 932\n";
+    EXPECT_EQ(RunCheck({file}, english).exitStatus, 0) << RunCheck({file}, english).standardError;
     EXPECT_EQ(RunCheck({"--code-page=437", file}, english).exitStatus, 1) << "the command line over the file";
 }
 
@@ -757,6 +789,24 @@ TEST_F(PipelineReports, GitlabCodeQualityTellsTheSameProblemTwiceApartAndGradesI
     EXPECT_EQ(graded, (std::vector<std::string>{"9 unknown-keyword major", "9 line-end minor", "10 unknown-keyword major"}));
     EXPECT_EQ(issues[0]["description"], issues[2]["description"]);
     EXPECT_NE(issues[0]["fingerprint"], issues[2]["fingerprint"]);
+}
+
+// The path a problem's history is kept by is the path from where the check runs, however the
+// file was named: a report made with "./x/h.rsp" or the absolute path keeps every fingerprint.
+TEST_F(PipelineReports, GitlabFingerprintsDoNotChangeWithTheSpellingOfThePath)
+{
+    ASSERT_EQ(mkdir(directory.file("x").c_str(), 0755), 0);
+    std::ofstream(directory.file("x/h.rsp"), std::ios::binary) << Harbor({"DIAGLEVEL = 9"});
+    std::vector<std::string> seen;
+    for (const std::string& spelt : {std::string("x/h.rsp"), std::string("./x/h.rsp"), std::string("x//./h.rsp"), directory.file("x/h.rsp")}) {
+        const ChildResult result =
+            RunChild({"/bin/sh", "-c", "cd \"$1\" && \"$2\" --format=gitlab \"$3\"", "sh", directory.path(), QV7RESP_CHECK, spelt}, {});
+        const nlohmann::json issues = nlohmann::json::parse(result.standardOutput);
+        ASSERT_EQ(issues.size(), 1u) << spelt;
+        EXPECT_EQ(issues[0]["location"]["path"], "x/h.rsp") << spelt;
+        seen.push_back(issues[0]["fingerprint"].get<std::string>());
+    }
+    EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), 1u);
 }
 
 TEST_F(PipelineReports, CheckstyleIsWellFormedXmlWithEveryProblem)
