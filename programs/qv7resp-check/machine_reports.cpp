@@ -228,18 +228,68 @@ std::string Fingerprint(const std::string& text)
 }
 
 // XML's escaping of an attribute value; a control character XML 1.0 cannot hold becomes a space.
+// The length of the UTF-8 sequence that starts at `at`, or 0 when the bytes there are none.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    // The lead byte gives the length and the range of the second byte; the rest are 80-BF.
+    std::size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+// Text for an XML attribute of a UTF-8 document. A byte that is no UTF-8 (a file name's, a value
+// of the code page) and a control character, which XML 1.0 cannot hold even escaped, become the
+// replacement character U+FFFD, as in the JSON reports; tabs and line ends stay, escaped.
 std::string EscapedXml(const std::string& text)
 {
+    static const char kReplacement[] = "\xEF\xBF\xBD";
     std::string escaped;
-    for (const char c : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceAt(text, at);
+        if (length == 0) {
+            escaped += kReplacement;
+            ++at;
+            continue;
+        }
+        if (length > 1) {
+            escaped.append(text, at, length);
+            at += length;
+            continue;
+        }
+        const char c = text[at++];
         switch (c) {
         case '&': escaped += "&amp;"; break;
         case '<': escaped += "&lt;"; break;
         case '>': escaped += "&gt;"; break;
         case '"': escaped += "&quot;"; break;
         case '\n': escaped += "&#10;"; break;
+        case '\r': escaped += "&#13;"; break;
         case '\t': escaped += "&#9;"; break;
-        default: escaped += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        default: escaped += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? kReplacement : std::string(1, c);
         }
     }
     return escaped;

@@ -24,6 +24,30 @@ std::string Printable(std::string_view source, const CodePageText& codePage)
     return codePage.toUtf8(safe);
 }
 
+// A file name as one line of the report: a control byte in it (a line end above all, which would
+// split the line in two) shown as C escapes it.
+std::string OneLineName(const std::string& name)
+{
+    std::string shown;
+    for (const char byte : name) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (byte == '\n') {
+            shown += "\\n";
+        } else if (byte == '\r') {
+            shown += "\\r";
+        } else if (byte == '\t') {
+            shown += "\\t";
+        } else if (value < 0x20 || value == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", value);
+            shown += escaped;
+        } else {
+            shown += byte;
+        }
+    }
+    return shown;
+}
+
 std::string Counted(std::size_t count, const char* what)
 {
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
@@ -33,7 +57,7 @@ std::string Counted(std::size_t count, const char* what)
 
 void PrintText(const std::string& file, const Diagnostic& d, const CodePageText& codePage, const TextStyle& style)
 {
-    const std::string name = ShownName(file);
+    const std::string name = OneLineName(ShownName(file));
     const char* severityColor = d.severity == Severity::Error ? kErrorColor : kWarningColor;
     const char* on = style.color ? severityColor : "";
     const char* off = style.color ? kReset : "";

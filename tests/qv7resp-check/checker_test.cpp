@@ -809,6 +809,35 @@ TEST_F(PipelineReports, GitlabFingerprintsDoNotChangeWithTheSpellingOfThePath)
     EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), 1u);
 }
 
+// A file's name may hold any byte but '/' and NUL: every report stays whole and well formed with
+// bytes that are no UTF-8, control bytes and line ends in it, one line a problem in text and
+// GitHub reports, a document an XML parser takes in checkstyle.
+TEST(PipelineReportNames, AFileNamedWithAnyBytesKeepsEveryReportWhole)
+{
+    TemporaryDirectory directory;
+    const std::vector<std::string> names = {"line\nend.rsp", "control\x01\x1b[31m.rsp", "latin \xe9\xff\xfe.rsp", "cr\rhere.rsp"};
+    for (const std::string& name : names)
+        std::ofstream(directory.file(name), std::ios::binary) << Harbor({"DIAGLEVEL = 9"});
+    const ChildResult text = RunChild({QV7RESP_CHECK, "--no-config", directory.path()}, {});
+    EXPECT_EQ(std::count(text.standardOutput.begin(), text.standardOutput.end(), '\n'), 4) << text.standardOutput;
+    EXPECT_EQ(text.standardOutput.find('\x1b'), std::string::npos) << "a control byte reached the terminal";
+    EXPECT_NE(text.standardOutput.find(directory.file("line\\nend.rsp:9:13: error: ")), std::string::npos) << text.standardOutput;
+    const ChildResult github = RunChild({QV7RESP_CHECK, "--no-config", "--format=github", directory.path()}, {});
+    EXPECT_EQ(std::count(github.standardOutput.begin(), github.standardOutput.end(), '\n'), 4) << github.standardOutput;
+
+    const ChildResult checkstyle = RunChild({QV7RESP_CHECK, "--no-config", "--format=checkstyle", directory.path()}, {});
+    const std::string report = directory.file("report.xml");
+    std::ofstream(report, std::ios::binary) << checkstyle.standardOutput;
+    const ChildResult parsed = RunChild({"/usr/bin/python3", "-c",
+                                         "import sys, xml.etree.ElementTree as ET\n"
+                                         "root = ET.parse(sys.argv[1]).getroot()\n"
+                                         "print(len(root), sum(len(f) for f in root))\n"
+                                         "print(any(f.get('name').endswith('line\\nend.rsp') for f in root))\n",
+                                         report},
+                                        {});
+    EXPECT_EQ(parsed.standardOutput, "4 4\nTrue\n") << parsed.standardError << checkstyle.standardOutput;
+}
+
 TEST_F(PipelineReports, CheckstyleIsWellFormedXmlWithEveryProblem)
 {
     const std::string clean = directory.file("clean & <sound>.rsp");
