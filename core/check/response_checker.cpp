@@ -235,7 +235,15 @@ void ResponseChecker::checkKeyword(const ResponseLine& line, const Place& place)
     const KeywordEntry& entry = KeywordCatalog[row];
     if (entry.name == nullptr) {
         std::string message = "unknown keyword " + quoted(keyword);
-        const std::optional<std::string> near = NearestName(keyword, AssignableNames());
+        // The names are made once a checker, and the last unknown keyword's nearest kept: a file
+        // that repeats one is checked as fast as one of known keywords.
+        if (assignableNames_.empty())
+            assignableNames_ = AssignableNames();
+        if (!lastUnknown_ || *lastUnknown_ != keyword) {
+            lastUnknown_ = std::string(keyword);
+            lastUnknownNearest_ = NearestName(keyword, assignableNames_);
+        }
+        const std::optional<std::string>& near = lastUnknownNearest_;
         if (near)
             message += "; did you mean \"" + *near + "\"?";
         report(place, 1, CheckRule::UnknownKeyword, keyword, message, std::nullopt, near);
@@ -249,8 +257,14 @@ void ResponseChecker::checkKeyword(const ResponseLine& line, const Place& place)
     else
         keywordLines_[row] = line.number;
     const bool measuredByMaxAgents = IsMeasuredByMaxAgents(entry);
-    keywordUses_.push_back({line.number, line.valueColumn, row, measuredByMaxAgents ? std::string(value) : std::string(), place.excepted,
-                            std::string(place.source), repeated});
+    // The checks at the end of the file are of each keyword's first use: one record a keyword,
+    // however often a file repeats one. A use given again is checked now, against the MAXAGENTS
+    // known so far.
+    if (!repeated)
+        keywordUses_.push_back({line.number, line.valueColumn, row, measuredByMaxAgents ? std::string(value) : std::string(), place.excepted,
+                                std::string(place.source)});
+    else if (measuredByMaxAgents)
+        checkMeasuredRange(place, line.valueColumn, row, value);
     // Of a keyword given again, the first line is the one the file's readers and edition judge.
     if (!repeated && readableByOthers_ && IsSecretKeyword(entry) && !value.empty())
         report(place, 1, CheckRule::SecretReadable, keyword,
@@ -281,20 +295,27 @@ void ResponseChecker::finishHeader()
 
 void ResponseChecker::finishKeywords()
 {
-    const std::int64_t maxAgents = maxAgents_.value_or(LargestMaxAgents());
     const std::optional<ULONG> edition = header_.edition();
     for (const KeywordUse& use : keywordUses_) {
         const KeywordEntry& entry = KeywordCatalog[use.entry];
         const Place place{use.line, use.excepted, use.source};
-        if (!use.repeated && edition && !AppliesToEdition(entry, ProductCatalog[*edition].keywordBit)) {
+        if (edition && !AppliesToEdition(entry, ProductCatalog[*edition].keywordBit)) {
             report(place, 1, CheckRule::WrongEdition, entry.name, WrongEditionMessage(use.entry, *edition));
         }
-        if (IsMeasuredByMaxAgents(entry) && !IsValueInRange(entry, use.value, {maxAgents, &codePage_.leadBytes()})) {
-            std::string message = "the value " + quoted(use.value) + " of " + entry.name + " is out of its range " + RangeOf(entry);
-            message += maxAgents_ ? " (MAXAGENTS is " + std::to_string(maxAgents) + ")" : " (MAXAGENTS at most " + std::to_string(maxAgents) + ")";
-            report(place, use.column, CheckRule::ValueRange, entry.name, message);
-        }
+        if (IsMeasuredByMaxAgents(entry))
+            checkMeasuredRange(place, use.column, use.entry, use.value);
     }
+}
+
+void ResponseChecker::checkMeasuredRange(const Place& place, std::size_t column, std::size_t row, std::string_view value)
+{
+    const KeywordEntry& entry = KeywordCatalog[row];
+    const std::int64_t maxAgents = maxAgents_.value_or(LargestMaxAgents());
+    if (IsValueInRange(entry, value, {maxAgents, &codePage_.leadBytes()}))
+        return;
+    std::string message = "the value " + quoted(value) + " of " + entry.name + " is out of its range " + RangeOf(entry);
+    message += maxAgents_ ? " (MAXAGENTS is " + std::to_string(maxAgents) + ")" : " (MAXAGENTS at most " + std::to_string(maxAgents) + ")";
+    report(place, column, CheckRule::ValueRange, entry.name, message);
 }
 
 void ResponseChecker::finish(const DiagnosticSink& take)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -432,6 +433,28 @@ TEST(Make, TheCheckerStopsEndlessInputWithinASmallAddressSpace)
     const ChildResult result = RunChild({"/bin/bash", "-c", "set -o pipefail; " + command}, {});
     EXPECT_EQ(result.exitStatus, 1) << result.standardError;
     EXPECT_NE(result.standardOutput.find("too many problems: the check stopped after 200"), std::string::npos) << result.standardOutput;
+#endif
+}
+
+// Nor does it grow with the assignments of a file checked to its end with no limit of problems:
+// a keyword, known or not, given again and again (each a problem, which waits on a temporary
+// file) is checked whole in an address space it would fill many times over, in every format.
+TEST(Make, TheCheckerKeepsAKeywordGivenAgainAndAgainWithinASmallAddressSpace)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+    // Text keeps no line; checkstyle keeps each problem's line, as SARIF and GitHub do.
+    for (const char* line : {"DIAGLEVEL = 3", "MAXDARI = 3", "NO_SUCH_KEYWORD = 3"}) {
+        for (const char* format : {"text", "json", "checkstyle"}) {
+            const std::string command = "ulimit -v 65536; { printf 'COMP = Harbor\\r\\n'; yes '" + std::string(line) +
+                                        "' | head -n 500000; } | " + std::string(QV7RESP_CHECK) +
+                                        " --max-problems=0 --format=" + format + " - | wc -l";
+            const ChildResult result = RunChild({"/bin/bash", "-c", "set -o pipefail; " + command}, {});
+            EXPECT_EQ(result.exitStatus, 1) << line << ", " << format << ": " << result.standardError;
+            EXPECT_GT(std::atol(result.standardOutput.c_str()), 499999) << line << ", " << format;
+        }
+    }
 #endif
 }
 

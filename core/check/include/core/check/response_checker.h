@@ -80,7 +80,6 @@ private:
         std::string value;                // kept only for the ranges that end at MAXAGENTS
         std::vector<CheckRule> excepted;  // the rules its exception comments silence
         std::string source;               // the line, when lines are kept
-        bool repeated = false;            // the keyword was given before
     };
 
     void keepLineProblems();
@@ -89,6 +88,8 @@ private:
     void warnOfSecret(const ResponseLine& line, const Place& place);
     void checkHeaderWord(HeaderWord word, const ResponseLine& line, const Place& place);
     void checkKeyword(const ResponseLine& line, const Place& place);
+    // A value of a range that ends at MAXAGENTS, against the file's MAXAGENTS as known now.
+    void checkMeasuredRange(const Place& place, std::size_t column, std::size_t row, std::string_view value);
     void finishHeader();
     void finishKeywords();
     std::string quoted(std::string_view bytes) const;
@@ -120,7 +121,12 @@ private:
     ResponseHeader header_;
     std::optional<ULONG> titleEdition_;            // the edition the first line's comment names
     std::vector<std::size_t> keywordLines_;        // by row of KeywordCatalog; 0: not given
+    // Each keyword's first use, for the checks at the end of the file.
     std::vector<KeywordUse> keywordUses_;
+    // What a misspelt keyword may have been meant to be, and the last unknown one's nearest.
+    std::vector<std::string> assignableNames_;
+    std::optional<std::string> lastUnknown_;
+    std::optional<std::string> lastUnknownNearest_;
     std::optional<std::int64_t> maxAgents_;
 };
 
