@@ -2,12 +2,15 @@
 
 #include "core/base/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <variant>
+#include <vector>
 
 #include <ctime>
 
@@ -104,11 +107,13 @@ struct Inherited {
     std::optional<std::pair<uid_t, gid_t>> owner;
 };
 
-constexpr char kTemporaryPrefix[] = ".qv7resp-";
+// The writer's own names, which no one else gives a file: the next write in a folder removes one
+// that a program killed outright left there, and nothing else.
+constexpr char kTemporaryPrefix[] = ".qv7resp-save-";
 constexpr char kNameLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t kRandomLetters = 6;
+constexpr std::size_t kRandomLetters = 8;
 
-// A new name of the form `<folder>/.qv7resp-XXXXXX`; empty when no random bytes can be had.
+// A new name of the form `<folder>/.qv7resp-save-XXXXXXXX`; empty when no random bytes can be had.
 std::string TemporaryName(const std::string& folder)
 {
     unsigned char random[kRandomLetters];
@@ -358,6 +363,78 @@ bool MayWrite(const std::string& path)
 // The links a path may pass through before it is taken for a loop, as the kernel counts them.
 constexpr int kMostLinks = 40;
 
+// The names of a path, in order, without the empty ones its slashes make.
+std::vector<std::string> NamesOf(const std::string& path)
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start)
+            names.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return names;
+}
+
+// The file `path` names once every link on the way is followed, each checked as the kernel's
+// protected-symlinks rule checks one: a link that names a folder of the path as well as one that
+// names the file, so that a link planted by another user in a shared folder leads nowhere. The
+// last name may name nothing yet (a new file, where a link to nothing leads too). Fails for such a
+// link, a loop of links, and a folder on the way that is missing or no folder.
+std::variant<std::string, OutputFailure> FileNamedBy(const std::string& path)
+{
+    std::string resolved;  // the folders followed so far, links resolved: "" is the root
+    if (path.empty() || path.front() != '/') {
+        std::unique_ptr<char, decltype(&std::free)> here(getcwd(nullptr, 0), &std::free);
+        if (here == nullptr)
+            return Failure(errno);
+        resolved = std::strcmp(here.get(), "/") == 0 ? std::string() : std::string(here.get());
+    }
+    std::vector<std::string> names = NamesOf(path);
+    std::reverse(names.begin(), names.end());  // the next name at the back
+    int links = 0;
+    while (!names.empty()) {
+        const std::string name = names.back();
+        names.pop_back();
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            resolved = resolved.substr(0, resolved.empty() ? 0 : resolved.rfind('/'));
+            continue;
+        }
+        const std::string candidate = resolved + "/" + name;
+        struct stat status {};
+        if (lstat(candidate.c_str(), &status) != 0) {
+            if (errno == ENOENT && names.empty())
+                return candidate;
+            return Failure(errno);
+        }
+        if (S_ISLNK(status.st_mode)) {
+            if (!MayFollowLink(candidate, status))
+                return Failure(OutputFailure::Reason::PlantedLink);
+            if (++links > kMostLinks)
+                return Failure(ELOOP);
+            std::string target(PATH_MAX, '\0');
+            const ssize_t length = readlink(candidate.c_str(), target.data(), target.size());
+            if (length < 0)
+                return Failure(errno);
+            if (static_cast<std::size_t>(length) == target.size())
+                return Failure(ENAMETOOLONG);
+            target.resize(static_cast<std::size_t>(length));
+            if (!target.empty() && target.front() == '/')
+                resolved.clear();
+            std::vector<std::string> through = NamesOf(target);
+            names.insert(names.end(), through.rbegin(), through.rend());
+            continue;
+        }
+        if (!names.empty() && !S_ISDIR(status.st_mode))
+            return Failure(ENOTDIR);
+        resolved = candidate;
+    }
+    return resolved.empty() ? std::string("/") : resolved;
+}
+
 OutputResult WriteThroughLinks(WriterCalls& calls, const std::string& path, ExistingFile existing, std::string_view bytes, Readers readers,
                                const ReplacedFileCheck& check, int links);
 
@@ -492,7 +569,10 @@ OutputResult WriteOutputFile(const std::string& path, ExistingFile existing, con
     const std::optional<std::string> bytes = Gathered(write);
     if (!bytes)
         return {Failure(errno)};
-    return WriteThroughLinks(calls, path, existing, *bytes, readers, check, 0);
+    const std::variant<std::string, OutputFailure> file = FileNamedBy(path);
+    if (const OutputFailure* failure = std::get_if<OutputFailure>(&file))
+        return {*failure};
+    return WriteThroughLinks(calls, std::get<std::string>(file), existing, *bytes, readers, check, 0);
 }
 
 OutputResult RewriteInPlace(const std::string& path, const Writer& write, Readers readers, const ReplacedFileCheck& check)
@@ -503,15 +583,10 @@ OutputResult RewriteInPlace(const std::string& path, const Writer& write, Reader
     const HeldEndingSignals held;
     // A link is followed to the file it names, as for any write, but not one planted by another
     // user in a folder everyone may write to.
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0)
-        return {Failure(errno)};
-    if (S_ISLNK(link.st_mode) && !MayFollowLink(path, link))
-        return {Failure(OutputFailure::Reason::PlantedLink)};
-    const std::unique_ptr<char, decltype(&std::free)> named(realpath(path.c_str(), nullptr), &std::free);
-    if (named == nullptr)
-        return {Failure(errno)};
-    const std::string file = named.get();
+    const std::variant<std::string, OutputFailure> named = FileNamedBy(path);
+    if (const OutputFailure* failure = std::get_if<OutputFailure>(&named))
+        return {*failure};
+    const std::string& file = std::get<std::string>(named);
     struct Descriptor {
         int fd;
         ~Descriptor()

@@ -286,13 +286,15 @@ TEST(OutputFile, ATemporaryFileAKilledWriterLeftIsRemovedByTheNextWrite)
         bool removed;
     };
     const LeftCase cases[] = {
-        {".qv7resp-Ab3dE9", true, true},
-        {".qv7resp-Zz0aa1", false, false},   // a save that may still be under way
-        {".qv7resp-Ab3dE", true, false},     // not the pattern
-        {".qv7resp-Ab3dE9x", true, false},
-        {".qv7resp-Ab_dE9", true, false},
-        {"qv7resp-Ab3dE9", true, false},
-        {".qv7resp-Linked", true, false},    // has another name
+        {".qv7resp-save-Ab3dE9xY", true, true},
+        {".qv7resp-save-Zz0aa1bC", false, false},  // a save that may still be under way
+        {".qv7resp-save-Ab3dE9x", true, false},    // not the pattern
+        {".qv7resp-save-Ab3dE9xYz", true, false},
+        {".qv7resp-save-Ab_dE9xY", true, false},
+        {"qv7resp-save-Ab3dE9xY", true, false},
+        {".qv7resp-backup", true, false},          // a file of the user's
+        {".qv7resp-config", true, false},
+        {".qv7resp-save-Linked00", true, false},   // has another name
     };
     for (const LeftCase& c : cases) {
         const std::string path = directory.file(c.name);
@@ -301,7 +303,7 @@ TEST(OutputFile, ATemporaryFileAKilledWriterLeftIsRemovedByTheNextWrite)
             ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), twoMinutesAgo, 0), 0);
         }
     }
-    ASSERT_EQ(link(directory.file(".qv7resp-Linked").c_str(), directory.file("other name").c_str()), 0);
+    ASSERT_EQ(link(directory.file(".qv7resp-save-Linked00").c_str(), directory.file("other name").c_str()), 0);
 
     EXPECT_TRUE(WriteOutputFile(directory.file("target.rsp"), ExistingFile::Keep, kWriteNew).written());
 

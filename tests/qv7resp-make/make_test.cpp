@@ -548,6 +548,25 @@ TEST(Make, ALinkPlantedByAnotherUserIsNotFollowed)
     EXPECT_EQ(refused.error, "qv7resp-make: error: " + planted + ": a link in a folder others may write to, owned by someone else; not followed\n");
     EXPECT_EQ(ReadFile(victim), "victim");
 
+    // Every link on the way is one the rule looks at: a link of ours to theirs, and theirs as a
+    // folder of the path, for a new file and for one replaced.
+    const std::string ours = shared + "/ours.rsp";
+    ASSERT_EQ(symlink(planted.c_str(), ours.c_str()), 0);
+    const std::string plantedFolder = shared + "/reports";
+    ASSERT_EQ(symlink(secret.c_str(), plantedFolder.c_str()), 0);
+    ASSERT_EQ(lchown(plantedFolder.c_str(), 65534, 65534), 0);
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--force", "-o", ours}, {"-o", plantedFolder + "/new.rsp"}, {"--force", "-o", plantedFolder + "/victim"}}) {
+        std::vector<std::string> command = {"-e", "Solo"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const Made followed = Make(command);
+        EXPECT_EQ(followed.status, 1) << arguments.back();
+        EXPECT_NE(followed.error.find("a link in a folder others may write to, owned by someone else; not followed"), std::string::npos)
+            << followed.error;
+    }
+    EXPECT_EQ(ReadFile(victim), "victim");
+    EXPECT_EQ(FilesIn(secret), std::vector<std::string>{"victim"});
+
     ASSERT_EQ(lchown(planted.c_str(), 0, 0), 0);
     EXPECT_EQ(Make({"--force", "-e", "Solo", "-o", planted}).status, 0) << "a link of our own is followed";
     EXPECT_NE(ReadFile(victim), "victim");

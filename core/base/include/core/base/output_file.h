@@ -86,7 +86,7 @@ WriterCalls& SystemWriterCalls();
 // synced with every result checked before it is given a name and put in place, and the folder
 // synced. The temporary file has no name at all until it is whole and synced, where the file
 // system can make such a file (O_TMPFILE): a program ended in any way, SIGKILL included, leaves
-// nothing of it. Elsewhere it is named .qv7resp-XXXXXX, and a failure, or a signal that ends the
+// nothing of it. Elsewhere it is named .qv7resp-save-XXXXXXXX, and a failure, or a signal that ends the
 // program, removes it; one left by a program killed outright is removed by the next write in that
 // folder, once it is a minute old. A failure leaves the target as it was. A new file gets the
 // umask's mode; a replaced one keeps its permission bits, and its owner and group where we may
