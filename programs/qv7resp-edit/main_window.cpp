@@ -305,7 +305,10 @@ bool MainWindow::openFile(const std::string& path)
 void MainWindow::keepRecoveryCopy()
 {
     enterOpenValue();
-    WriteRecoveryCopy(*document_);
+    // Said where no one may see a window any longer: the program is ending.
+    if (document_->modified() && !document_->path().empty() && !WriteRecoveryCopy(*document_))
+        std::fprintf(stderr, "qv7resp-edit: the changes to %s not saved could not be kept: no place for a recovery copy\n",
+                     document_->path().c_str());
 }
 
 void MainWindow::offerRecoveryCopy()
@@ -503,8 +506,8 @@ bool MainWindow::saveTo(const std::string& path)
     showState();
     diskWatch_->restart();
     // The changes an earlier end by a signal kept are in the file now.
-    if (FindRecoveryCopy(path))
-        std::remove(RecoveryCopyPath(path).c_str());
+    if (const std::optional<RecoveryCopy> copy = FindRecoveryCopy(path))
+        std::remove(copy->path.c_str());
     if (result.folderNotSynced != 0)
         QMessageBox::warning(this, tr("Save"),
                              tr("%1 was %2.").arg(ShownPath(path), QString::fromLocal8Bit(DescribeFolderNotSynced(result.folderNotSynced))));

@@ -1,6 +1,7 @@
 // The editor on its real widgets: a file opened, a value typed into the table's editor, the file
 // saved, and the bytes compared with what the generator writes for the same change.
 #include "qv7resp_edit/main_window.h"
+#include "qv7resp_edit/recovery_copy.h"
 
 #include "core/catalog/catalog_names.h"
 
@@ -49,6 +50,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1129,6 +1131,75 @@ TEST(Editor, ARecoveryCopyIsOfferedWhenItsFileIsOpened)
             EXPECT_TRUE(window->save());
             EXPECT_EQ(ReadFile(path), kept);
         }
+    }
+}
+
+// The recovery copy is only ever a private file of the user's: where its name beside the file holds
+// anything else (a FIFO or a file another user planted there, a link), that is left alone and the
+// copy goes to the user's state folder, where the next open finds it.
+TEST(Editor, ARecoveryCopyNeverGoesIntoSomethingElseAtItsName)
+{
+    struct PlantedCase {
+        const char* name;
+        std::function<void(const std::string& at, const std::string& spare)> plant;
+    };
+    const PlantedCase cases[] = {
+        {"a FIFO", [](const std::string& at, const std::string&) { ASSERT_EQ(mkfifo(at.c_str(), 0622), 0); }},
+        {"another user's file",
+         [](const std::string& at, const std::string&) {
+             std::ofstream(at) << "theirs";
+             ASSERT_EQ(chown(at.c_str(), 65534, 65534), 0);
+         }},
+        {"a link", [](const std::string& at, const std::string& spare) { ASSERT_EQ(symlink(spare.c_str(), at.c_str()), 0); }},
+    };
+    for (const PlantedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        const std::string state = directory.file("state");
+        const std::string previous = std::getenv("XDG_STATE_HOME") != nullptr ? std::getenv("XDG_STATE_HOME") : "";
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        const std::string path = directory.file("harbor.rsp");
+        const std::string harbor = CopyExample("harbor.rsp", path);
+        const std::string beside = directory.file(".harbor.rsp.qv7resp-recovery");
+        const std::string spare = directory.file("spare");
+        c.plant(beside, spare);
+        struct stat planted {};
+        ASSERT_EQ(lstat(beside.c_str(), &planted), 0);
+        // A FIFO's reader, for what would be sent to it.
+        const int reader = S_ISFIFO(planted.st_mode) ? open(beside.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        std::unique_ptr<MainWindow> window = OpenWindow(path);
+        ASSERT_TRUE(window);
+        TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+        const std::string kept = window->document().bytes();
+
+        window->keepRecoveryCopy();
+
+        char sent[16];
+        EXPECT_LE(reader < 0 ? 0 : read(reader, sent, sizeof sent), 0) << "the changes were sent to the FIFO";
+        if (reader >= 0)
+            close(reader);
+        EXPECT_FALSE(std::filesystem::exists(spare)) << "written where the link leads";
+        struct stat after {};
+        ASSERT_EQ(lstat(beside.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, planted.st_uid) << "the planted file was given away";
+        EXPECT_EQ(after.st_ino, planted.st_ino) << "the planted file was replaced";
+        const std::string copy = RecoveryCopyInStateFolder(path);
+        struct stat status {};
+        ASSERT_EQ(stat(copy.c_str(), &status), 0) << "no copy in the state folder";
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_EQ(ReadFile(copy), kept);
+
+        std::unique_ptr<MainWindow> next = OpenWindow(path);
+        ASSERT_TRUE(next);
+        MessageBoxAnswerer boxes({"Recover"});
+        ASSERT_TRUE(next->openFile(path));
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(next->document().bytes(), kept);
+        EXPECT_FALSE(std::filesystem::exists(copy));
+        if (previous.empty())
+            unsetenv("XDG_STATE_HOME");
+        else
+            setenv("XDG_STATE_HOME", previous.c_str(), 1);
     }
 }
 
