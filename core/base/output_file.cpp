@@ -236,10 +236,16 @@ std::optional<OutputFailure> TakeThePlace(WriterCalls& calls, const std::string&
         return failure;
     };
     if (placing == Placing::NewOnly) {
-        if (calls.linkFile(temporary.c_str(), target.c_str()) != 0)
-            return fail(errno == EEXIST ? Failure(OutputFailure::Reason::Exists) : Failure(errno));
-        unlink(temporary.c_str());
-        return std::nullopt;
+        if (calls.linkFile(temporary.c_str(), target.c_str()) == 0) {
+            unlink(temporary.c_str());
+            return std::nullopt;
+        }
+        // A file system without hard links (FAT) still renames without replacing.
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
+            if (calls.renameNew(temporary.c_str(), target.c_str()) == 0)
+                return std::nullopt;
+        }
+        return fail(errno == EEXIST ? Failure(OutputFailure::Reason::Exists) : Failure(errno));
     }
     if (placing == Placing::OverTheKnown) {
         if (calls.exchangeFiles(temporary.c_str(), target.c_str()) == 0) {
@@ -498,7 +504,19 @@ OutputResult WriteThroughLinks(WriterCalls& calls, const std::string& path, Exis
                       {mode, std::make_pair(status.st_uid, status.st_gid)}, bytes, check);
 }
 
+// Where the old bytes of `file` (a path without links) are kept while it is written in place.
+std::string AsideOf(const std::string& file)
+{
+    return FolderOf(file) + "/." + file.substr(file.rfind('/') + 1) + ".qv7resp-old";
+}
+
 }  // namespace
+
+std::string KeptAsidePath(const std::string& path)
+{
+    const std::variant<std::string, OutputFailure> file = FileNamedBy(path);
+    return std::holds_alternative<std::string>(file) ? AsideOf(std::get<std::string>(file)) : std::string();
+}
 
 int WriterCalls::openFile(const char* path, int flags, mode_t mode)
 {
@@ -523,6 +541,11 @@ int WriterCalls::closeFile(int fd)
 int WriterCalls::renameFile(const char* from, const char* to)
 {
     return rename(from, to);
+}
+
+int WriterCalls::renameNew(const char* from, const char* to)
+{
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
 
 int WriterCalls::exchangeFiles(const char* from, const char* to)
@@ -617,10 +640,10 @@ OutputResult RewriteInPlace(const std::string& path, const Writer& write, Reader
 
     // The old bytes, kept aside where a crash leaves them.
     const std::string folder = FolderOf(file);
-    const std::string aside = folder + "/." + file.substr(file.rfind('/') + 1) + ".qv7resp-old";
+    const std::string aside = AsideOf(file);
     const int asideFd = open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (asideFd < 0)
-        return {Failure(errno)};
+        return {errno == EEXIST ? Failure(OutputFailure::Reason::Exists) : Failure(errno)};
     WriterCalls plain;
     if (WriteAndClose(plain, asideFd, old, true) != 0 || plain.syncFolder(folder.c_str()) != 0) {
         const int error = errno != 0 ? errno : EIO;

@@ -302,6 +302,42 @@ bool MainWindow::openFile(const std::string& path)
     return true;
 }
 
+void MainWindow::offerBytesKeptAside()
+{
+    const std::string path = document_->path();
+    const std::string aside = KeptAsidePath(path);
+    struct stat status {};
+    if (aside.empty() || lstat(aside.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid())
+        return;
+    const QString name = QFileInfo(ShownPath(path)).fileName();
+    QMessageBox box(QMessageBox::Warning, tr("Open"),
+                    tr("A save of %1 in place was cut short: the file may be incomplete. The bytes it had before that save are kept in %2.")
+                        .arg(name, ShownPath(aside)),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(tr("Take Them Back puts them in this window, to be saved; Delete Them keeps the file as it is."));
+    QPushButton* back = box.addButton(tr("&Take Them Back"), QMessageBox::AcceptRole);
+    QPushButton* remove = box.addButton(tr("&Delete Them"), QMessageBox::DestructiveRole);
+    box.addButton(tr("&Not Now"), QMessageBox::RejectRole);
+    box.setDefaultButton(back);
+    box.exec();
+    if (box.clickedButton() == remove) {
+        std::remove(aside.c_str());
+        return;
+    }
+    if (box.clickedButton() != back)
+        return;
+    std::variant<EditDocument, std::string> kept = EditDocument::Open(aside, document_->codePage().codePage());
+    if (const std::string* error = std::get_if<std::string>(&kept)) {
+        reportOpenFailure(aside, *error);
+        return;
+    }
+    std::get<EditDocument>(kept).takePlaceOf(path);
+    load(std::get<EditDocument>(std::move(kept)));
+    undoStack_->resetClean();
+    // The bytes are this window's now, to be saved; a signal keeps them in a recovery copy.
+    std::remove(aside.c_str());
+}
+
 void MainWindow::keepRecoveryCopy()
 {
     enterOpenValue();
@@ -316,6 +352,7 @@ void MainWindow::offerRecoveryCopy()
     const std::string path = document_->path();
     if (path.empty())
         return;
+    offerBytesKeptAside();
     const std::optional<RecoveryCopy> copy = FindRecoveryCopy(path);
     if (!copy)
         return;
@@ -495,9 +532,13 @@ bool MainWindow::saveTo(const std::string& path)
         result = document_->save(path, EditDocument::Overwriting::Anything, *otherNames);
     }
     if (const std::optional<OutputFailure>& failure = result.failure) {
-        const QString why = failure->reason == OutputFailure::Reason::Exists
-                                ? tr("another program made a file of that name while it was being saved, and that file is kept")
-                                : QString::fromLocal8Bit(DescribeOutputFailure(*failure));
+        QString why = QString::fromLocal8Bit(DescribeOutputFailure(*failure));
+        if (failure->reason == OutputFailure::Reason::Exists && *otherNames == EditDocument::OtherNames::Keep)
+            why = tr("an earlier save of it in place was cut short, and the bytes the file had before are kept in %1; open the file "
+                     "again to take them back, or delete that file")
+                      .arg(ShownPath(KeptAsidePath(path)));
+        else if (failure->reason == OutputFailure::Reason::Exists)
+            why = tr("another program made a file of that name while it was being saved, and that file is kept");
         QMessageBox::critical(this, tr("Save"), tr("%1 was not saved: %2").arg(ShownPath(path), why));
         return false;
     }

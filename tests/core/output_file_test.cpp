@@ -62,6 +62,15 @@ private:
 
 const auto kWriteNew = [](std::FILE* stream) { return std::fputs("new\r\n", stream) >= 0; };
 
+// How many names of the writer's temporary files are in `folder`.
+std::size_t LeftTemporaryNames(const std::string& folder)
+{
+    std::size_t count = 0;
+    for (const std::string& name : FilesIn(folder))
+        count += name.rfind(".qv7resp-", 0) == 0 ? 1 : 0;
+    return count;
+}
+
 // Whether the folder's file system makes unnamed files (O_TMPFILE); where it does not, the writer
 // names its temporary file from the start.
 bool MakesUnnamedFiles(const std::string& folder)
@@ -92,9 +101,9 @@ TEST(OutputFile, EachFailedCallIsReportedAndLeavesNoTemporaryFile)
         {"close", EIO, true, "old\r\n"},
         {"rename", EXDEV, true, "old\r\n"},
         // A new file is given its name straight from the unnamed one, or linked from a named one.
-        {unnamed ? "name" : "link", EPERM, false, nullptr},
+        {unnamed ? "name" : "link", EIO, false, nullptr},
         // Where the file is unnamed until it is whole, a name for it that cannot be made.
-        {unnamed ? "name" : "link", unnamed ? ENOSPC : EPERM, unnamed, unnamed ? "old\r\n" : nullptr},
+        {unnamed ? "name" : "link", unnamed ? ENOSPC : EIO, unnamed, unnamed ? "old\r\n" : nullptr},
     };
     for (const FailureCase& c : cases) {
         TemporaryDirectory directory;
@@ -270,6 +279,44 @@ TEST(OutputFile, TheNewContentHasNoNameUntilItIsWhole)
             names.push_back("target.rsp");
         EXPECT_EQ(calls.namesWhileWriting, names) << (replacing ? "replacing" : "a new file");
         std::remove(directory.file("elsewhere.rsp").c_str());
+    }
+}
+
+// A file system with neither unnamed files nor hard links (FAT): a new file is renamed into place,
+// still never over a file that another program made meanwhile.
+TEST(OutputFile, WithoutUnnamedFilesOrLinksANewFileIsRenamedIntoPlaceOverNothing)
+{
+    class FatCalls : public AnotherWriterMeanwhile {
+    public:
+        using AnotherWriterMeanwhile::AnotherWriterMeanwhile;
+        int openFile(const char* path, int flags, mode_t mode) override
+        {
+            if ((flags & O_TMPFILE) == O_TMPFILE) {
+                errno = EOPNOTSUPP;
+                return -1;
+            }
+            return AnotherWriterMeanwhile::openFile(path, flags, mode);
+        }
+        int linkFile(const char*, const char*) override
+        {
+            errno = EPERM;
+            return -1;
+        }
+    };
+    for (const bool theyWrite : {false, true}) {
+        TemporaryDirectory directory;
+        const std::string path = directory.file("new.rsp");
+        FatCalls calls(theyWrite ? path : directory.file("elsewhere.rsp"), "theirs\r\n");
+
+        const OutputResult result = WriteOutputFile(path, ExistingFile::ReplaceWritable, kWriteNew, Readers::AsUsual, calls);
+
+        EXPECT_EQ(result.written(), !theyWrite);
+        EXPECT_EQ(ReadFile(path), theyWrite ? "theirs\r\n" : "new\r\n");
+        if (theyWrite) {
+            ASSERT_TRUE(result.failure);
+            EXPECT_EQ(result.failure->reason, OutputFailure::Reason::Exists);
+        }
+        EXPECT_EQ(LeftTemporaryNames(directory.path()), 0u);
     }
 }
 

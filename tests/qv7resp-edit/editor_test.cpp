@@ -1081,6 +1081,40 @@ TEST(Editor, AFileWithOtherNamesIsNeverCutOffFromThemInSilence)
     }
 }
 
+// A save in place that was cut short (the program killed while it wrote) leaves the bytes the
+// file had before kept aside: a later save in place never writes over them and says why, and the
+// next open of the file offers them back.
+TEST(Editor, TheBytesKeptAsideByASaveCutShortAreOfferedBackAndNeverWrittenOver)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("harbor.rsp");
+    const std::string harbor = CopyExample("harbor.rsp", path);
+    ASSERT_EQ(link(path.c_str(), directory.file("site a.rsp").c_str()), 0);
+    const std::string aside = directory.file(".harbor.rsp.qv7resp-old");
+    const std::string before = Replaced(harbor, "DIAGLEVEL          = 3", "DIAGLEVEL          = 2");
+    std::ofstream(aside, std::ios::binary) << before;
+    std::unique_ptr<MainWindow> window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+    {
+        MessageBoxAnswerer boxes({"Keep Every Name"});
+        EXPECT_FALSE(window->save());
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[1].text, path + " was not saved: an earlier save of it in place was cut short, and the bytes the file had "
+                                                "before are kept in " + aside + "; open the file again to take them back, or delete that file");
+    }
+    EXPECT_EQ(ReadFile(aside), before);
+    EXPECT_EQ(ReadFile(path), harbor);
+
+    MessageBoxAnswerer boxes({"Take Them Back"});
+    ASSERT_TRUE(window->openFile(path));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text.rfind("A save of harbor.rsp in place was cut short", 0), 0u) << boxes.shown()[0].text;
+    EXPECT_EQ(window->document().bytes(), before);
+    EXPECT_TRUE(window->document().modified());
+    EXPECT_FALSE(std::filesystem::exists(aside));
+}
+
 // A file opened with a recovery copy beside it (the changes a signal kept when it ended the
 // editor): the user is asked, and each answer does what it says; another user's copy is never
 // offered.

@@ -73,6 +73,9 @@ public:
     // When the file open has a recovery copy, asks whether to take its changes: Recover puts them
     // in the window, unsaved, and the copy goes; Discard deletes the copy; Not Now keeps it.
     void offerRecoveryCopy();
+    // When an earlier save of the file in place (for its other names) was cut short, says so and
+    // offers the bytes the file had before, kept aside.
+    void offerBytesKeptAside();
     // Tells the user in a message box that the file at `path` could not be opened, and why.
     void reportOpenFailure(const std::string& path, const std::string& reason);
     // Saves to the document's file, or asks for one; true when the file is written.

@@ -66,6 +66,8 @@ public:
     virtual int syncFile(int fd);
     virtual int closeFile(int fd);
     virtual int renameFile(const char* from, const char* to);
+    // Renames, failing with EEXIST rather than replace a file (renameat2's RENAME_NOREPLACE).
+    virtual int renameNew(const char* from, const char* to);
     // Puts `from` at `to` and `to` at `from`, in one step (renameat2's RENAME_EXCHANGE).
     virtual int exchangeFiles(const char* from, const char* to);
     virtual int linkFile(const char* from, const char* to);
@@ -116,5 +118,11 @@ OutputResult WriteOutputFile(const std::string& path, ExistingFile existing, con
 // the disk they go. A write that fails puts the old bytes back. Refused (Reason::NotAFile) for
 // anything but a regular file; `check` as for WriteOutputFile, asked of `path` just before. With
 // Readers::OwnerOnly the file loses its group's and others' permissions first.
+// A file kept aside already (an earlier write in place was cut short) is never written over: the
+// write fails with Reason::Exists.
 OutputResult RewriteInPlace(const std::string& path, const std::function<bool(std::FILE*)>& write, Readers readers = Readers::AsUsual,
                             const ReplacedFileCheck& check = nullptr);
+
+// Where RewriteInPlace keeps the old bytes of the file at `path` (through links): empty when the
+// path leads nowhere.
+std::string KeptAsidePath(const std::string& path);
