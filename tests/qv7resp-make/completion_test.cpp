@@ -57,6 +57,7 @@ TEST(Completion, CompletesTheMakersOptionsAndItsOwnCatalogues)
 {
     TemporaryDirectory directory;
     std::ofstream(directory.file("zaro.secret")) << "x";
+    std::ofstream(directory.file("helm.rsp"), std::ios::binary) << "* OXM QV7 for Korvo - Helm Kit\r\n\r\nCOMP              = Helm Kit\r\n";
     const std::vector<Typed> cases = {
         {"an option", "--sh", "--show-secrets "},
         {"an option's value after '=', its word not broken", "--cfgupdate=m", "--cfgupdate=manual "},
@@ -71,6 +72,9 @@ TEST(Completion, CompletesTheMakersOptionsAndItsOwnCatalogues)
         {"what to list", "--list k", "--list keywords "},
         {"the edition to list", "--list components Forge", "--list components Forge\\ Kit "},
         {"a file for --set-file KEYWORD=PATH", "--set-file ZARO_PASSWORD=za", "--set-file ZARO_PASSWORD=zaro.secret "},
+        {"a keyword typed whole is not doubled", "-e Harbor -s DIAGLEVEL=", "-e Harbor -s DIAGLEVEL="},
+        {"nor at a second TAB", "-e Harbor --set MAXA", "-e Harbor --set MAXAGENTS=", 2},
+        {"the keywords of the edition of the --from file", "--from helm.rsp -s NNA", "--from helm.rsp -s NNAME="},
     };
     ExpectCompletions("qv7resp-make", QV7RESP_MAKE, cases, directory.path());
 }
@@ -111,6 +115,7 @@ TEST(Completion, ZshAndFishCompleteAsBashDoes)
     TemporaryDirectory directory;
     for (const char* name : {"harbor.rsp", "harbor.txt"})
         std::ofstream(directory.file(name)) << "";
+    std::ofstream(directory.file("kit.rsp"), std::ios::binary) << "* OXM QV7 for Korvo - Helm Kit\r\n\r\nCOMP              = Helm Kit\r\n";
     const std::vector<Typed> make = {
         {"an option", "--sh", "--show-secrets "},
         {"a word after '='", "--cfgupdate=m", "--cfgupdate=manual "},
@@ -118,6 +123,9 @@ TEST(Completion, ZshAndFishCompleteAsBashDoes)
         {"an edition in quotes", "-e 'Relay S", "-e 'Relay Solo' "},
         {"the edition's components", "-e 'Helm Kit' -c M", "-e 'Helm Kit' -c Manuals "},
         {"the edition's keywords", "-e Harbor -s MAXC", "-e Harbor -s MAXCAGENTS="},
+        {"the keywords of the edition of the --from file", "--from kit.rsp -s NNA", "--from kit.rsp -s NNAME="},
+        {"and only those", "--from kit.rsp -s MAXC", "--from kit.rsp -s MAXC"},
+        {"no operand the program does not take", "-e 'Helm Kit' -c Manuals F", "-e 'Helm Kit' -c Manuals F"},
     };
     const std::vector<Typed> check = {
         {"a format", "--format=s", "--format=sarif "},

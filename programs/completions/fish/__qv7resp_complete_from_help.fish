@@ -20,6 +20,7 @@ end
 function __qv7resp_edition
     set -l words (commandline -opc)
     set -l edition
+    set -l from
     for i in (seq 2 (count $words))
         switch $words[$i]
             case -e --edition
@@ -28,7 +29,15 @@ function __qv7resp_edition
                 set edition (string replace -- --edition= '' $words[$i])
             case '-e?*'
                 set edition (string sub -s 3 -- $words[$i])
+            case --from
+                set from $words[(math $i + 1)]
+            case '--from=*'
+                set from (string replace -- --from= '' $words[$i])
         end
+    end
+    # Else the edition the first COMP of the --from file names.
+    if test -z "$edition"; and test -n "$from"; and test -f "$from"; and test -r "$from"
+        set edition (sed -n 's/^COMP[[:space:]]*=[[:space:]]*//p' -- $from 2>/dev/null | head -n 1 | tr -d '\r')
     end
     printf '%s\n' $edition
 end
