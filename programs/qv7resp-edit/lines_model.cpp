@@ -8,11 +8,17 @@ namespace {
 constexpr qsizetype kShownCharacters = 80;
 constexpr qsizetype kWholeCharacters = 4096;
 
+// A control character (a tab, a NUL) shows as its picture (U+2400 onwards: a tab as U+2409), so
+// that the user sees what the line holds, and nothing moves the text.
 QString Printable(QString text)
 {
     for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7F)
+            c = QChar(0x2421);
+        else if (c.category() == QChar::Other_Control)
+            c = QChar(0xFFFD);
     }
     return text;
 }
@@ -95,7 +101,8 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const
     QString start = text.left(shown);
     if (cut)
         start += QChar(0x2026) + tr(" (%1 bytes)").arg(line.length);
-    QString item = tr("Line %1: %2 (%3)").arg(line.line).arg(start, QString::fromStdString(line.why));
+    // The reason quotes the line's words, which may hold what the line does.
+    QString item = tr("Line %1: %2 (%3)").arg(line.line).arg(start, Printable(QString::fromStdString(line.why)));
     if (line.suggestion)
         item += tr("; suggested: %1").arg(QString::fromStdString(*line.suggestion));
     return item;

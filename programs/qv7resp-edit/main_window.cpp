@@ -78,6 +78,16 @@ QString ProblemSummary(int problems, int linesWithoutField)
     return parts.join(QStringLiteral(", "));
 }
 
+// The standard buttons of a question, Save and Discard, get a mnemonic, as every other button of
+// the editor has one: the keyboard answers them with Alt and a letter.
+void GiveMnemonics(QMessageBox& box)
+{
+    if (QAbstractButton* save = box.button(QMessageBox::Save))
+        save->setText(QObject::tr("&Save"));
+    if (QAbstractButton* discard = box.button(QMessageBox::Discard))
+        discard->setText(QObject::tr("&Discard"));
+}
+
 }  // namespace
 
 MainWindow::MainWindow(EditDocument document) : WindowDocument(std::move(document))
@@ -248,7 +258,8 @@ void MainWindow::buildMenus()
     file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { save(); });
     // Not every platform's theme binds Save As; the help promises Ctrl+Shift+S.
     file->addAction(tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { saveAs(); });
-    revert_ = file->addAction(tr("Re&vert to Saved"), this, [this] { revert(); });
+    // F5, as the desktop's editors reload a file.
+    revert_ = file->addAction(tr("Re&vert to Saved"), QKeySequence(Qt::Key_F5), this, [this] { revert(); });
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -259,6 +270,11 @@ void MainWindow::buildMenus()
     // Both keys that desktop editors take for Redo.
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(redo);
+    edit->addSeparator();
+    edit->addAction(tr("&Find Keyword"), QKeySequence::Find, this, [this] {
+        nameFilter_->setFocus(Qt::ShortcutFocusReason);
+        nameFilter_->selectAll();
+    });
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&Using qv7resp-edit"), QKeySequence::HelpContents, this, [this] { showHelp(); });
     help->addAction(tr("&About qv7resp-edit"), this, [this] {
@@ -615,10 +631,11 @@ bool MainWindow::revert()
         return false;
     if (document_->modified()) {
         const QString name = QFileInfo(ShownPath(document_->path())).fileName();
-        const QMessageBox::StandardButton answer =
-            QMessageBox::question(this, tr("Revert to Saved"), tr("Discard the changes to %1 and load it again from disk?").arg(name),
-                                  QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
-        if (answer != QMessageBox::Discard)
+        QMessageBox box(QMessageBox::Question, tr("Revert to Saved"), tr("Discard the changes to %1 and load it again from disk?").arg(name),
+                        QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Cancel);
+        GiveMnemonics(box);
+        if (box.exec() != QMessageBox::Discard)
             return false;
     }
     return openFile(document_->path());
@@ -638,9 +655,11 @@ bool MainWindow::askToSaveChanges(const QString& action)
     if (!document_->modified())
         return true;
     const QString name = document_->path().empty() ? tr("the new file") : QFileInfo(ShownPath(document_->path())).fileName();
-    const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, tr("Unsaved changes"), tr("Save the changes to %1 before %2?").arg(name, action),
-                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    QMessageBox box(QMessageBox::Question, tr("Unsaved changes"), tr("Save the changes to %1 before %2?").arg(name, action),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Save);
+    GiveMnemonics(box);
+    const int answer = box.exec();
     return answer == QMessageBox::Discard || (answer == QMessageBox::Save && save());
 }
 

@@ -30,11 +30,13 @@
 #include <QSpinBox>
 #include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -1289,6 +1291,50 @@ TEST(Editor, FieldsTypedIntoAfterTheDocumentIsReplacedUseTheNewOne)
 }
 
 }  // namespace
+
+// The keyboard reaches what the mouse does: the questions' Save and Discard by a mnemonic, the
+// keyword filter by Ctrl+F, Revert to Saved by F5; and a listed line's tab or NUL shows as what it is.
+TEST(Editor, TheQuestionsTheFilterAndRevertAreReachedFromTheKeyboard)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("harbor.rsp");
+    std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor.rsp") << std::string("VENDOR\tTAG = 1\0\r\n", 17);
+    std::unique_ptr<MainWindow> window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const ListedLines lines{window->lines()->lines()};
+    ASSERT_EQ(lines.count(), 1);
+    EXPECT_NE(lines.text(0).find("VENDOR\u2409TAG = 1\u2400"), std::string::npos) << lines.text(0);
+    EXPECT_EQ(lines.text(0).find('\t'), std::string::npos) << lines.text(0);
+
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->nameFilter());
+
+    // The buttons of each question as they are written, mnemonics and all; answered Cancel.
+    std::vector<std::vector<std::string>> questions;
+    QTimer watch;
+    StartPolling(watch, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->property("seen").toBool())
+            return;
+        box->setProperty("seen", true);
+        std::vector<std::string> buttons;
+        for (QAbstractButton* button : box->buttons())
+            buttons.push_back(button->text().toStdString());
+        std::sort(buttons.begin(), buttons.end());
+        questions.push_back(buttons);
+        box->reject();
+    });
+    TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    window->close();
+    ASSERT_EQ(questions.size(), 2u) << "F5 or the close asked nothing";
+    EXPECT_EQ(questions[0], (std::vector<std::string>{"&Discard", "Cancel"}));
+    EXPECT_EQ(questions[1], (std::vector<std::string>{"&Discard", "&Save", "Cancel"}));
+}
 
 // Every mnemonic of the window lands on a control that takes the focus, and what is typed next
 // goes there: Alt+D into the directory, not into the keyword that had the focus.
