@@ -1,6 +1,7 @@
 #include "core/catalog/catalog_names.h"
 
 #include "core/catalog/keyword_catalog.h"
+#include "core/catalog/nearest_name.h"
 #include "core/catalog/product_catalog.h"
 #include "core/resources/string_table.h"
 
@@ -41,6 +42,15 @@ std::vector<std::string> EditionShortNames(ULONG keywordBits)
             names.push_back(CatalogText(edition->shortNameId));
     }
     return names;
+}
+
+std::optional<std::string> EditionMeantBy(std::string_view name)
+{
+    for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row) {
+        if (name == EditionLongName(row))
+            return CatalogText(ProductCatalog[row].shortNameId);
+    }
+    return NearestName(name, EditionShortNames(~0u));
 }
 
 std::vector<std::string> ComponentNames(ULONG componentMask)

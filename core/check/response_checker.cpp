@@ -205,7 +205,7 @@ void ResponseChecker::checkHeaderWord(HeaderWord word, const ResponseLine& line,
     case Outcome::UnknownEdition:
         report(place, column, CheckRule::UnknownEdition, keyword,
                "the first COMP names the edition, and " + quoted(value) + " is none of " + Joined(EditionShortNames(~0u)), std::nullopt,
-               NearestName(value, EditionShortNames(~0u)));
+               EditionMeantBy(value));
         return;
     case Outcome::UnknownComponent: {
         const ProductEntry& edition = ProductCatalog[*header_.edition()];

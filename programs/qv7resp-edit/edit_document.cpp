@@ -147,7 +147,7 @@ std::optional<EditDocument::Suggestion> EditDocument::suggestionFor(const Stray&
     if (line.header == HeaderWord::Comp && line.namesEdition) {
         if (draft_.edition)
             return std::nullopt;
-        const std::optional<std::string> near = NearestName(line.value, EditionShortNames(~0u));
+        const std::optional<std::string> near = EditionMeantBy(line.value);
         if (!near)
             return std::nullopt;
         return Suggestion{*near, EditionOfShortName(*near), std::nullopt, 0};

@@ -121,6 +121,22 @@ TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
                  ResolveLine(w, std::string("COMP = ") + component + " (", true);
          },
          harbor, {}},
+        {"an edition in another case", Replaced(harbor, "COMP              = Harbor", "COMP = harbor"), 437,
+         [](MainWindow& w) {
+             ResolveLine(w, "COMP = harbor (", true);
+             EXPECT_EQ(w.choice()->edition()->currentText().toStdString(), "OXM QV7 for Korvo - Harbor");
+             for (const char* component : {"Catalog Console", "Load Gauge", "Manuals"})
+                 ResolveLine(w, std::string("COMP = ") + component + " (", true);
+         },
+         harbor, {}},
+        {"an edition by its long name", Replaced(harbor, "COMP              = Harbor", "COMP = OXM QV7 for Korvo - Harbor"), 437,
+         [](MainWindow& w) {
+             ResolveLine(w, "COMP = OXM QV7 for Korvo - Harbor (", true);
+             EXPECT_EQ(w.choice()->edition()->currentText().toStdString(), "OXM QV7 for Korvo - Harbor");
+             for (const char* component : {"Catalog Console", "Load Gauge", "Manuals"})
+                 ResolveLine(w, std::string("COMP = ") + component + " (", true);
+         },
+         harbor, {}},
         {"a double-byte directory in 932", Replaced(harbor, "D:\\OXM\\QV7\r\n", "D:\\\x83\x5c\\QV7\r\n"), 932,
          [](MainWindow& w) {
              EXPECT_TRUE(w.choice()->directoryProblem()->isHidden()) << w.choice()->directoryProblem()->text().toStdString();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Text `id` of the string table.
@@ -18,6 +19,11 @@ std::string EditionLongName(ULONG edition);
 
 // The short names of the editions whose keywordBit is in `keywordBits`, in catalogue order.
 std::vector<std::string> EditionShortNames(ULONG keywordBits);
+
+// The short name of the edition a COMP value that names none was most likely meant for: the one
+// whose long name it is (as the first line has it, "OXM QV7 for Korvo - Harbor"), else the
+// nearest short name, as NearestName finds it; nothing when none is near.
+std::optional<std::string> EditionMeantBy(std::string_view name);
 // The names of the components whose componentBit is in `componentMask`, in catalogue order.
 std::vector<std::string> ComponentNames(ULONG componentMask);
 
