@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,11 +84,22 @@ pid_t HeldSave::waitForTheHold(int seconds)
 
 void HeldSave::release() const
 {
+    // The saving process may be gone (killed), and its end of the FIFO with it, between the open
+    // and the write: the write then fails with EPIPE, whose signal must not end this process.
     const int fd = open(release_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        EXPECT_EQ(write(fd, "x", 1), 1);
-        close(fd);
+    if (fd < 0)
+        return;
+    sigset_t brokenPipe;
+    sigset_t previous;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, &previous);
+    if (write(fd, "x", 1) < 0 && errno == EPIPE) {
+        const timespec now{};
+        sigtimedwait(&brokenPipe, nullptr, &now);
     }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    close(fd);
 }
 
 }  // namespace
