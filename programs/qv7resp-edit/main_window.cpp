@@ -39,7 +39,10 @@
 #include <cstdio>
 #include <variant>
 
+#include <cerrno>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +79,20 @@ QString ProblemSummary(int problems, int linesWithoutField)
     if (linesWithoutField > 0)
         parts << (linesWithoutField == 1 ? QObject::tr("1 line without a field") : QObject::tr("%1 lines without a field").arg(linesWithoutField));
     return parts.join(QStringLiteral(", "));
+}
+
+// What a save refused by the system's permissions ran into: the file, which the user may not
+// write, or its folder, where the new version is made before it takes the file's place.
+QString PermissionDenied(const std::string& path, const QString& otherwise)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+        return QObject::tr("you may not write to it (its permissions do not let you)");
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return QObject::tr("you may not make files in its folder %1, where a save writes the new version before it takes the file's place")
+            .arg(ShownPath(folder));
+    return otherwise;
 }
 
 // The standard buttons of a question, Save and Discard, get a mnemonic, as every other button of
@@ -555,6 +572,8 @@ bool MainWindow::saveTo(const std::string& path)
                       .arg(ShownPath(KeptAsidePath(path)));
         else if (failure->reason == OutputFailure::Reason::Exists)
             why = tr("another program made a file of that name while it was being saved, and that file is kept");
+        else if (failure->reason == OutputFailure::Reason::System && (failure->error == EACCES || failure->error == EPERM))
+            why = PermissionDenied(path, why);
         QMessageBox::critical(this, tr("Save"), tr("%1 was not saved: %2").arg(ShownPath(path), why));
         return false;
     }
@@ -607,16 +626,21 @@ bool MainWindow::askToWriteOverDisk(bool& savedElsewhere)
     if (change == DiskChange::ReplacedByLink)
         consequence = tr("Overwrite writes the version in this window to %1, where the link leads.")
                           .arg(ShownPath(LinkTarget(document_->path())));
+    // A folder in the file's place is nothing a save can write over: only another name is offered.
+    struct stat status {};
+    const bool folder = stat(document_->path().c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (folder)
+        consequence = tr("A folder cannot be written over; Save As writes the version in this window elsewhere.");
     QMessageBox box(QMessageBox::Warning, tr("Save"), DiskChangeText(change, document_->path()), QMessageBox::NoButton, this);
     box.setInformativeText(consequence);
-    QPushButton* overwrite = box.addButton(tr("&Overwrite"), QMessageBox::AcceptRole);
+    QPushButton* overwrite = folder ? nullptr : box.addButton(tr("&Overwrite"), QMessageBox::AcceptRole);
     QPushButton* elsewhere = box.addButton(tr("Save &As..."), QMessageBox::ActionRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     box.exec();
     if (box.clickedButton() == elsewhere)
         savedElsewhere = saveAs();
-    return box.clickedButton() == overwrite;
+    return overwrite != nullptr && box.clickedButton() == overwrite;
 }
 
 void MainWindow::checkDisk()

@@ -184,7 +184,11 @@ TEST(EditorDiskChange, SaveAsksBeforeWritingOverTheChange)
             EXPECT_EQ(boxes.shown()[0].text, BarText(action, open->spare));
             std::vector<std::string> buttons = boxes.shown()[0].buttons;
             std::sort(buttons.begin(), buttons.end());
-            EXPECT_EQ(buttons, (std::vector<std::string>{"Cancel", "Overwrite", "Save As..."}));
+            // Over a folder a save can only fail: it is not offered.
+            const bool folder = std::string(action.name) == "replaced by a folder";
+            const std::vector<std::string> offered = folder ? std::vector<std::string>{"Cancel", "Save As..."}
+                                                            : std::vector<std::string>{"Cancel", "Overwrite", "Save As..."};
+            EXPECT_EQ(buttons, offered);
             EXPECT_EQ(boxes.shown()[0].defaultButton, "Cancel");
             const std::string written = open->window->document().bytes();
             if (answer == "Cancel") {
@@ -196,7 +200,7 @@ TEST(EditorDiskChange, SaveAsksBeforeWritingOverTheChange)
                 EXPECT_EQ(ReadFile(elsewhere), written);
                 EXPECT_EQ(OnDisk(open->path), disk) << "Save As wrote over the file";
                 EXPECT_EQ(open->window->document().path(), elsewhere);
-            } else if (std::string(action.name) == "replaced by a folder") {
+            } else if (folder) {
                 EXPECT_FALSE(saved) << "a folder is no file to write";
                 EXPECT_EQ(OnDisk(open->path), disk);
             } else {

@@ -1255,6 +1255,44 @@ TEST(Editor, ARecoveryCopyNeverGoesIntoSomethingElseAtItsName)
     }
 }
 
+// A save the system's permissions refuse says which stands in the way, as the user sees it: the
+// file they may not write, or its folder, where a save makes the new version first.
+TEST(Editor, ASaveRefusedByPermissionsNamesWhatStandsInTheWay)
+{
+    struct RefusedCase {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+        std::string said;  // after "PATH was not saved: "
+    };
+    TemporaryDirectory top;
+    ASSERT_EQ(chmod(top.path().c_str(), 0755), 0);
+    const RefusedCase cases[] = {
+        {"a file they may not write", 0777, 0444, "you may not write to it (its permissions do not let you)"},
+        {"a folder they may not make files in", 0555, 0666, ""},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = top.file(c.folderMode == 0777 ? "open" : "closed");
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string path = folder + "/harbor.rsp";
+        std::ofstream(path, std::ios::binary) << ReadFile(kExamples + "harbor.rsp");
+        ASSERT_EQ(chmod(path.c_str(), c.fileMode), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        ChildOptions ordinary;
+        ordinary.asOrdinaryUser = true;
+
+        const ChildResult result = SaveInChild(path, {{"HOME", top.path()}}, ordinary);
+
+        const std::string said = c.said.empty() ? "you may not make files in its folder " + folder +
+                                                      ", where a save writes the new version before it takes the file's place"
+                                                : c.said;
+        EXPECT_EQ(ChildSaveOf(result).boxes, std::vector<std::string>{path + " was not saved: " + said})
+            << result.standardOutput << result.standardError;
+        EXPECT_EQ(ReadFile(path), ReadFile(kExamples + "harbor.rsp"));
+    }
+}
+
 // File > New, File > Open and Reload put another document in the window: every field that turns
 // what is typed into the code page's bytes then works with the new one, double-byte text and all
 // (a field that kept the first document's code page read freed memory, which the sanitized build
