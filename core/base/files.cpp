@@ -52,3 +52,11 @@ bool WriteAllBytes(int fd, std::string_view bytes)
     }
     return true;
 }
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}

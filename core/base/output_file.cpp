@@ -35,13 +35,6 @@ OutputFailure Failure(OutputFailure::Reason reason)
     return {reason, 0};
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The signals that end a program from outside are held while a temporary file exists, so that
 // one arriving meanwhile takes effect only once the file is renamed or removed: no temporary file
@@ -84,16 +77,20 @@ std::optional<std::string> Gathered(const Writer& write)
     return std::string(buffer, size);
 }
 
-// Writes every byte of `bytes` to `fd`, syncs it when `sync` says so, and closes it, every result
-// checked; answers the error, or 0.
-int WriteAndClose(WriterCalls& calls, int fd, std::string_view bytes, bool sync)
+// Writes every byte of `bytes` to `fd` and syncs it when `sync` says so, every result checked;
+// answers the error, or 0.
+int WriteAndSync(WriterCalls& calls, int fd, std::string_view bytes, bool sync)
 {
-    int error = 0;
     errno = 0;
     if (!calls.writeAll(fd, bytes))
-        error = errno != 0 ? errno : EIO;
-    else if (sync && calls.syncFile(fd) != 0)
-        error = errno;
+        return errno != 0 ? errno : EIO;
+    return sync && calls.syncFile(fd) != 0 ? errno : 0;
+}
+
+// As WriteAndSync, and closes `fd`, whose failure is the error when nothing failed before.
+int WriteAndClose(WriterCalls& calls, int fd, std::string_view bytes, bool sync)
+{
+    int error = WriteAndSync(calls, fd, bytes, sync);
     if (calls.closeFile(fd) != 0 && error == 0)
         error = errno;
     return error;
@@ -299,11 +296,8 @@ OutputResult PutInPlace(WriterCalls& calls, const std::string& target, Placing p
     if (temporary.name.empty()) {
         // Unnamed until every byte is on the disk: then given its name, the target's itself for a
         // new file, which can then never replace one made meanwhile.
-        errno = 0;
-        if (!calls.writeAll(temporary.fd, bytes))
-            return failClosing(errno != 0 ? errno : EIO);
-        if (calls.syncFile(temporary.fd) != 0)
-            return failClosing(errno);
+        if (const int error = WriteAndSync(calls, temporary.fd, bytes, true); error != 0)
+            return failClosing(error);
         if (placing == Placing::NewOnly) {
             if (calls.nameFile(temporary.fd, target.c_str()) != 0) {
                 const int error = errno;
@@ -441,67 +435,39 @@ std::variant<std::string, OutputFailure> FileNamedBy(const std::string& path)
     return resolved.empty() ? std::string("/") : resolved;
 }
 
-OutputResult WriteThroughLinks(WriterCalls& calls, const std::string& path, ExistingFile existing, std::string_view bytes, Readers readers,
-                               const ReplacedFileCheck& check, int links);
-
-OutputResult FollowLinkToNewFile(WriterCalls& calls, const std::string& path, ExistingFile existing, std::string_view bytes,
-                                 Readers readers, const ReplacedFileCheck& check, int links)
-{
-    if (links >= kMostLinks)
-        return {Failure(ELOOP)};
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-    if (length < 0)
-        return {Failure(errno)};
-    if (static_cast<std::size_t>(length) == target.size())
-        return {Failure(ENAMETOOLONG)};
-    target.resize(static_cast<std::size_t>(length));
-    if (target.empty() || target.front() != '/')
-        target = FolderOf(path) + "/" + target;
-    return WriteThroughLinks(calls, target, existing, bytes, readers, check, links + 1);
-}
-
-OutputResult WriteThroughLinks(WriterCalls& calls, const std::string& path, ExistingFile existing, std::string_view bytes, Readers readers,
-                               const ReplacedFileCheck& check, int links)
+// Writes to `file`, a path whose links FileNamedBy followed: a new file, a regular one replaced,
+// or a device or FIFO written in place. A link that another program put at the name since is not
+// followed (ELOOP, as an open with O_NOFOLLOW answers).
+OutputResult WriteToFile(WriterCalls& calls, const std::string& file, ExistingFile existing, std::string_view bytes, Readers readers,
+                         const ReplacedFileCheck& check)
 {
     constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
-    struct stat link {};
-    const bool exists = lstat(path.c_str(), &link) == 0;
-    if (!exists && errno != ENOENT)
-        return {Failure(errno)};
-    if (exists && S_ISLNK(link.st_mode) && !MayFollowLink(path, link))
-        return {Failure(OutputFailure::Reason::PlantedLink)};
-
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
+    if (lstat(file.c_str(), &status) != 0) {
         if (errno != ENOENT)
             return {Failure(errno)};
-        // A link to a file that does not exist yet makes that file, as an open for writing does.
-        if (exists)
-            return FollowLinkToNewFile(calls, path, existing, bytes, readers, check, links);
         // A file that appears meanwhile is replaced only as mv would replace it: the user was
         // never asked about it.
         const Placing placing = existing == ExistingFile::Replace ? Placing::OverAnything : Placing::NewOnly;
         const Inherited fresh = readers == Readers::OwnerOnly ? Inherited{mode_t{0600}, std::nullopt} : Inherited{};
-        return PutInPlace(calls, path, placing, fresh, bytes, check);
+        return PutInPlace(calls, file, placing, fresh, bytes, check);
     }
     if (existing == ExistingFile::Keep)
         return {Failure(OutputFailure::Reason::Exists)};
+    if (S_ISLNK(status.st_mode))
+        return {Failure(ELOOP)};
     if (S_ISDIR(status.st_mode))
         return {Failure(EISDIR)};
-    if (existing == ExistingFile::ReplaceWritable && !MayWrite(path))
+    if (existing == ExistingFile::ReplaceWritable && !MayWrite(file))
         return {Failure(errno)};
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode))
-        return {WriteInPlace(calls, path, S_ISFIFO(status.st_mode), bytes)};
+        return {WriteInPlace(calls, file, S_ISFIFO(status.st_mode), bytes)};
     if (!S_ISREG(status.st_mode))
         return {Failure(OutputFailure::Reason::NotAFile)};
-    // A link is replaced at the file it names, so that the link stays a link.
-    std::unique_ptr<char, decltype(&std::free)> target(realpath(path.c_str(), nullptr), &std::free);
-    if (target == nullptr)
-        return {Failure(errno)};
+    // Replaced at the file a link named, so that the link stays a link.
     const mode_t mode = (status.st_mode & 07777) & (readers == Readers::OwnerOnly ? ~kOthersBits : 07777);
-    return PutInPlace(calls, target.get(), check ? Placing::OverTheKnown : Placing::OverAnything,
-                      {mode, std::make_pair(status.st_uid, status.st_gid)}, bytes, check);
+    return PutInPlace(calls, file, check ? Placing::OverTheKnown : Placing::OverAnything, {mode, std::make_pair(status.st_uid, status.st_gid)},
+                      bytes, check);
 }
 
 // Where the old bytes of `file` (a path without links) are kept while it is written in place.
@@ -595,7 +561,7 @@ OutputResult WriteOutputFile(const std::string& path, ExistingFile existing, con
     const std::variant<std::string, OutputFailure> file = FileNamedBy(path);
     if (const OutputFailure* failure = std::get_if<OutputFailure>(&file))
         return {*failure};
-    return WriteThroughLinks(calls, std::get<std::string>(file), existing, *bytes, readers, check, 0);
+    return WriteToFile(calls, std::get<std::string>(file), existing, *bytes, readers, check);
 }
 
 OutputResult RewriteInPlace(const std::string& path, const Writer& write, Readers readers, const ReplacedFileCheck& check)

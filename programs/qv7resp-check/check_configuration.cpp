@@ -57,10 +57,9 @@ std::optional<std::size_t> ParseCount(std::string_view text)
 }
 
 // The folder `path` lies in, made absolute so that every file of one folder shares its answer.
-std::string FolderOf(const std::string& path)
+std::string AbsoluteFolderOf(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = path == "-" || slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = path == "-" ? std::string(".") : FolderOf(path);
     char resolved[PATH_MAX];
     return realpath(folder.c_str(), resolved) != nullptr ? std::string(resolved) : folder;
 }
@@ -152,7 +151,7 @@ std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::str
 
 std::variant<CheckSettings, ConfigurationFault> ConfigurationFinder::settingsFor(const std::string& path)
 {
-    return settingsOfFolder(FolderOf(path));
+    return settingsOfFolder(AbsoluteFolderOf(path));
 }
 
 std::variant<CheckSettings, ConfigurationFault> ConfigurationFinder::settingsOfFolder(const std::string& folder)

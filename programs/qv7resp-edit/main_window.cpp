@@ -5,6 +5,7 @@
 #include "qv7resp_edit/shown_path.h"
 #include "qv7resp_edit/value_delegate.h"
 
+#include "core/base/files.h"
 #include "core/base/output_failure_text.h"
 
 #include <QCheckBox>
@@ -85,8 +86,7 @@ QString ProblemSummary(int problems, int linesWithoutField)
 // write, or its folder, where the new version is made before it takes the file's place.
 QString PermissionDenied(const std::string& path, const QString& otherwise)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    const std::string folder = FolderOf(path);
     if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
         return QObject::tr("you may not write to it (its permissions do not let you)");
     if (access(folder.c_str(), W_OK | X_OK) != 0)
@@ -338,37 +338,45 @@ bool MainWindow::openFile(const std::string& path)
 void MainWindow::offerBytesKeptAside()
 {
     const std::string path = document_->path();
-    const std::string aside = KeptAsidePath(path);
-    struct stat status {};
-    if (aside.empty() || lstat(aside.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid())
+    const std::optional<RecoveryCopy> kept = FindBytesKeptAside(path);
+    if (!kept)
         return;
     const QString name = QFileInfo(ShownPath(path)).fileName();
-    QMessageBox box(QMessageBox::Warning, tr("Open"),
-                    tr("A save of %1 in place was cut short: the file may be incomplete. The bytes it had before that save are kept in %2.")
-                        .arg(name, ShownPath(aside)),
-                    QMessageBox::NoButton, this);
-    box.setInformativeText(tr("Take Them Back puts them in this window, to be saved; Delete Them keeps the file as it is."));
-    QPushButton* back = box.addButton(tr("&Take Them Back"), QMessageBox::AcceptRole);
-    QPushButton* remove = box.addButton(tr("&Delete Them"), QMessageBox::DestructiveRole);
+    offerKeptBytes(kept->path, QMessageBox::Warning, tr("Open"),
+                   tr("A save of %1 in place was cut short: the file may be incomplete. The bytes it had before that save are kept in %2.")
+                       .arg(name, ShownPath(kept->path)),
+                   tr("Take Them Back puts them in this window, to be saved; Delete Them keeps the file as it is."), tr("&Take Them Back"),
+                   tr("&Delete Them"));
+}
+
+void MainWindow::offerKeptBytes(const std::string& kept, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                const QString& informative, const QString& take, const QString& drop)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, this);
+    box.setInformativeText(informative);
+    QPushButton* taken = box.addButton(take, QMessageBox::AcceptRole);
+    QPushButton* dropped = box.addButton(drop, QMessageBox::DestructiveRole);
     box.addButton(tr("&Not Now"), QMessageBox::RejectRole);
-    box.setDefaultButton(back);
+    box.setDefaultButton(taken);
     box.exec();
-    if (box.clickedButton() == remove) {
-        std::remove(aside.c_str());
+    if (box.clickedButton() == dropped) {
+        std::remove(kept.c_str());
         return;
     }
-    if (box.clickedButton() != back)
+    if (box.clickedButton() != taken)
         return;
-    std::variant<EditDocument, std::string> kept = EditDocument::Open(aside, document_->codePage().codePage());
-    if (const std::string* error = std::get_if<std::string>(&kept)) {
-        reportOpenFailure(aside, *error);
+    std::variant<EditDocument, std::string> opened = EditDocument::Open(kept, document_->codePage().codePage());
+    if (const std::string* error = std::get_if<std::string>(&opened)) {
+        reportOpenFailure(kept, *error);
         return;
     }
-    std::get<EditDocument>(kept).takePlaceOf(path);
-    load(std::get<EditDocument>(std::move(kept)));
+    const std::string path = document_->path();
+    std::get<EditDocument>(opened).takePlaceOf(path);
+    load(std::get<EditDocument>(std::move(opened)));
+    // The bytes are this window's changes now, not saved: should a signal end it, it keeps them
+    // again in a recovery copy.
     undoStack_->resetClean();
-    // The bytes are this window's now, to be saved; a signal keeps them in a recovery copy.
-    std::remove(aside.c_str());
+    std::remove(kept.c_str());
 }
 
 void MainWindow::keepRecoveryCopy()
@@ -391,31 +399,9 @@ void MainWindow::offerRecoveryCopy()
         return;
     const QString name = QFileInfo(ShownPath(path)).fileName();
     const QString when = QLocale().toString(QDateTime::fromSecsSinceEpoch(copy->written), QLocale::ShortFormat);
-    QMessageBox box(QMessageBox::Question, tr("Recover"),
-                    tr("%1 has changes that were not saved when qv7resp-edit was ended on %2.").arg(name, when), QMessageBox::NoButton,
-                    this);
-    box.setInformativeText(tr("Recover puts them in this window, to be saved; Discard deletes them."));
-    QPushButton* recover = box.addButton(tr("&Recover"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
-    box.addButton(tr("&Not Now"), QMessageBox::RejectRole);
-    box.setDefaultButton(recover);
-    box.exec();
-    if (box.clickedButton() == discard) {
-        std::remove(copy->path.c_str());
-        return;
-    }
-    if (box.clickedButton() != recover)
-        return;
-    std::variant<EditDocument, std::string> recovered = EditDocument::Open(copy->path, document_->codePage().codePage());
-    if (const std::string* error = std::get_if<std::string>(&recovered)) {
-        reportOpenFailure(copy->path, *error);
-        return;
-    }
-    std::get<EditDocument>(recovered).takePlaceOf(path);
-    load(std::get<EditDocument>(std::move(recovered)));
-    // The changes are this window's now, not saved: should a signal end it again, it keeps them again.
-    undoStack_->resetClean();
-    std::remove(copy->path.c_str());
+    offerKeptBytes(copy->path, QMessageBox::Question, tr("Recover"),
+                   tr("%1 has changes that were not saved when qv7resp-edit was ended on %2.").arg(name, when),
+                   tr("Recover puts them in this window, to be saved; Discard deletes them."), tr("&Recover"), tr("&Discard"));
 }
 
 void MainWindow::reportOpenFailure(const std::string& path, const std::string& reason)

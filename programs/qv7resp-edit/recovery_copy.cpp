@@ -1,5 +1,6 @@
 #include "qv7resp_edit/recovery_copy.h"
 
+#include "core/base/files.h"
 #include "core/base/output_file.h"
 
 #include <cerrno>
@@ -93,10 +94,8 @@ std::string NamedByPath(const std::string& path)
 
 std::string RecoveryCopyPath(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return (folder == "/" ? "" : folder) + "/." + name + kSuffix;
+    const std::string folder = FolderOf(path);
+    return (folder == "/" ? "" : folder) + "/." + path.substr(path.rfind('/') + 1) + kSuffix;
 }
 
 std::string RecoveryCopyInStateFolder(const std::string& path)
@@ -124,4 +123,9 @@ std::optional<RecoveryCopy> FindRecoveryCopy(const std::string& path)
     // Only a state folder already there is looked into: a look makes none.
     const std::string folder = StateFolder(false);
     return folder.empty() ? std::nullopt : CopyAt(folder + "/" + NamedByPath(path));
+}
+
+std::optional<RecoveryCopy> FindBytesKeptAside(const std::string& path)
+{
+    return CopyAt(KeptAsidePath(path));
 }

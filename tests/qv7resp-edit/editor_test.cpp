@@ -58,6 +58,16 @@
 
 namespace {
 
+// The edition a Harbor file's misspelt first COMP (the listed line holding `line`) was meant for,
+// used; then the components the Harbor file names, which only that edition has.
+void UseTheHarborItMeant(MainWindow& window, const std::string& line)
+{
+    ResolveLine(window, line, true);
+    EXPECT_EQ(window.choice()->edition()->currentText().toStdString(), "OXM QV7 for Korvo - Harbor");
+    for (const char* component : {"Catalog Console", "Load Gauge", "Manuals"})
+        ResolveLine(window, std::string("COMP = ") + component + " (", true);
+}
+
 // Files of every kind opened, mended and filled in through the real controls by keyboard, and
 // saved: the bytes are the generator's for the same file mended by hand.
 TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
@@ -115,28 +125,13 @@ TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
         {"a misspelt edition", Replaced(harbor, "COMP              = Harbor", "COMP = Harbour"), 437,
          [](MainWindow& w) {
              EXPECT_EQ(w.choice()->edition()->currentIndex(), -1) << "no edition is chosen for the user";
-             ResolveLine(w, "COMP = Harbour (the first COMP names the edition", true);
-             EXPECT_EQ(w.choice()->edition()->currentText().toStdString(), "OXM QV7 for Korvo - Harbor");
-             for (const char* component : {"Catalog Console", "Load Gauge", "Manuals"})
-                 ResolveLine(w, std::string("COMP = ") + component + " (", true);
+             UseTheHarborItMeant(w, "COMP = Harbour (the first COMP names the edition");
          },
          harbor, {}},
         {"an edition in another case", Replaced(harbor, "COMP              = Harbor", "COMP = harbor"), 437,
-         [](MainWindow& w) {
-             ResolveLine(w, "COMP = harbor (", true);
-             EXPECT_EQ(w.choice()->edition()->currentText().toStdString(), "OXM QV7 for Korvo - Harbor");
-             for (const char* component : {"Catalog Console", "Load Gauge", "Manuals"})
-                 ResolveLine(w, std::string("COMP = ") + component + " (", true);
-         },
-         harbor, {}},
+         [](MainWindow& w) { UseTheHarborItMeant(w, "COMP = harbor ("); }, harbor, {}},
         {"an edition by its long name", Replaced(harbor, "COMP              = Harbor", "COMP = OXM QV7 for Korvo - Harbor"), 437,
-         [](MainWindow& w) {
-             ResolveLine(w, "COMP = OXM QV7 for Korvo - Harbor (", true);
-             EXPECT_EQ(w.choice()->edition()->currentText().toStdString(), "OXM QV7 for Korvo - Harbor");
-             for (const char* component : {"Catalog Console", "Load Gauge", "Manuals"})
-                 ResolveLine(w, std::string("COMP = ") + component + " (", true);
-         },
-         harbor, {}},
+         [](MainWindow& w) { UseTheHarborItMeant(w, "COMP = OXM QV7 for Korvo - Harbor ("); }, harbor, {}},
         {"a double-byte directory in 932", Replaced(harbor, "D:\\OXM\\QV7\r\n", "D:\\\x83\x5c\\QV7\r\n"), 932,
          [](MainWindow& w) {
              EXPECT_TRUE(w.choice()->directoryProblem()->isHidden()) << w.choice()->directoryProblem()->text().toStdString();

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ Made Make(const std::vector<std::string>& arguments, ChildOptions options = {})
     const ChildResult result = RunChild(argv, options);
     EXPECT_TRUE(result.exited) << "ended by signal " << result.signal;
     return {result.exitStatus, result.standardOutput, result.standardError};
+}
+
+// The options that run the program as an ordinary user, whom permissions bind; nothing where no
+// process can become one. A program that cannot be run so fails the test.
+std::optional<ChildOptions> AsOrdinaryUser()
+{
+    ChildOptions ordinary;
+    ordinary.asOrdinaryUser = true;
+    const Made probe = Make({"--version"}, ordinary);
+    if (probe.status == 126)
+        return std::nullopt;
+    EXPECT_EQ(probe.status, 0) << "the program cannot be run as an ordinary user: " << probe.error;
+    return ordinary;
 }
 
 TEST(Make, WritesTheDialogsBytesForTheDialogsChoice)
@@ -258,12 +272,10 @@ TEST(Make, ADirectoryItMayNotWriteInIsReported)
     const std::string locked = directory.file("locked");
     ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
     // Root writes anywhere: the program then runs as an ordinary user, whom permissions bind.
-    ChildOptions ordinary;
-    ordinary.asOrdinaryUser = true;
-    const Made probe = Make({"--version"}, ordinary);
-    if (probe.status == 126)
+    const std::optional<ChildOptions> asUser = AsOrdinaryUser();
+    if (!asUser)
         GTEST_SKIP() << "no process can become an ordinary user here";
-    ASSERT_EQ(probe.status, 0) << "the program cannot be run as an ordinary user: " << probe.error;
+    const ChildOptions& ordinary = *asUser;
 
     const Made readOnly = Make({"-e", "Solo", "-o", locked + "/new.rsp"}, ordinary);
 
@@ -671,11 +683,11 @@ TEST(Make, AFolderItMayNotReadIsWrittenInWithAWarning)
     const std::string dropBox = directory.file("drop box");
     ASSERT_EQ(mkdir(dropBox.c_str(), 0733), 0);
     ASSERT_EQ(chmod(dropBox.c_str(), 0733), 0);
-    ChildOptions ordinary;
-    ordinary.asOrdinaryUser = true;
-    const Made probe = Make({"--version"}, ordinary);
-    if (probe.status == 126)
+    // Root writes anywhere: the program then runs as an ordinary user, whom permissions bind.
+    const std::optional<ChildOptions> asUser = AsOrdinaryUser();
+    if (!asUser)
         GTEST_SKIP() << "no process can become an ordinary user here";
+    const ChildOptions& ordinary = *asUser;
 
     const std::string target = dropBox + "/new.rsp";
     const Made made = Make({"-e", "Solo", "-o", target}, ordinary);

@@ -12,6 +12,7 @@
 #include "qv7resp_edit/lines_panel.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 
 #include <memory>
 #include <optional>
@@ -76,6 +77,11 @@ public:
     // When an earlier save of the file in place (for its other names) was cut short, says so and
     // offers the bytes the file had before, kept aside.
     void offerBytesKeptAside();
+    // Asks, in a box of `icon`, `caption`, `text` and `informative`, whether to take the bytes of
+    // `kept` into the window in the place of the document's file (the button `take`) or delete
+    // them (`drop`), or leave them for later; taken, they are changes not saved, and `kept` goes.
+    void offerKeptBytes(const std::string& kept, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                        const QString& informative, const QString& take, const QString& drop);
     // Tells the user in a message box that the file at `path` could not be opened, and why.
     void reportOpenFailure(const std::string& path, const std::string& reason);
     // Saves to the document's file, or asks for one; true when the file is written.

@@ -31,3 +31,7 @@ struct RecoveryCopy {
     std::time_t written = 0;
 };
 std::optional<RecoveryCopy> FindRecoveryCopy(const std::string& path);
+
+// The bytes the file at `path` had before a save of it in place (for its other names) that was
+// cut short, kept aside by the writer, when they are there: a regular file of this user's.
+std::optional<RecoveryCopy> FindBytesKeptAside(const std::string& path);

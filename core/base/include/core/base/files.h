@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include <sys/types.h>
@@ -17,6 +18,9 @@ int OpenWithoutWaiting(const char* path, int flags, mode_t mode);
 // size of the file is ever held, until the end or until `take` answers false. Answers 0, or the
 // errno of the read that failed.
 int ReadInPieces(int fd, const std::function<bool(const char* bytes, std::size_t size)>& take);
+
+// The folder `path` names its file in: "." for a bare name, "/" for a file at the root.
+std::string FolderOf(const std::string& path);
 
 // Writes every byte of `bytes` to `fd`, however many calls that takes (an interrupted one is made
 // again); false with errno when one fails.
