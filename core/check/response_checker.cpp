@@ -161,8 +161,8 @@ void ResponseChecker::takeException(const ResponseLine& line)
 
 void ResponseChecker::checkAssignment(const ResponseLine& line, const Place& place)
 {
-    if (const std::optional<HeaderWord> word = HeaderWordNamed(line.keyword))
-        return checkHeaderWord(*word, line, place);
+    if (line.headerWord)
+        return checkHeaderWord(*line.headerWord, line, place);
     checkKeyword(line, place);
 }
 
@@ -229,11 +229,7 @@ void ResponseChecker::checkKeyword(const ResponseLine& line, const Place& place)
 {
     const std::string_view keyword = line.keyword;
     const std::string_view value = TrimTrailingSpaces(line.value);
-    std::size_t row = 0;
-    while (KeywordCatalog[row].name != nullptr && keyword != KeywordCatalog[row].name)
-        ++row;
-    const KeywordEntry& entry = KeywordCatalog[row];
-    if (entry.name == nullptr) {
+    if (!line.keywordRow) {
         std::string message = "unknown keyword " + quoted(keyword);
         // The names are made once a checker, and the last unknown keyword's nearest kept: a file
         // that repeats one is checked as fast as one of known keywords.
@@ -249,6 +245,8 @@ void ResponseChecker::checkKeyword(const ResponseLine& line, const Place& place)
         report(place, 1, CheckRule::UnknownKeyword, keyword, message, std::nullopt, near);
         return;
     }
+    const std::size_t row = *line.keywordRow;
+    const KeywordEntry& entry = KeywordCatalog[row];
     // A keyword given again is at fault, and its value is checked all the same: an exception for
     // the repetition lets the line pass, never a value out of range.
     const bool repeated = keywordLines_[row] != 0;

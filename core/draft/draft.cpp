@@ -34,20 +34,8 @@ namespace {
 // edition, or a keyword's range where it has no value. (Exception comments are kept.)
 bool IsWrittenAgain(const ResponseLine& line)
 {
-    if (line.kind != LineKind::Comment)
-        return false;
-    if (EditionOfTitle(line))
-        return true;
-    const std::string_view text = TrimSpaces(line.text.substr(1));
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos)
-        return false;
-    const std::optional<std::size_t> row = FindKeyword(std::string(TrimSpaces(text.substr(0, equals))));
-    if (!row)
-        return false;
-    char range[kRangeTextSize];
-    RangeTextOf(KeywordCatalog[*row], range, sizeof range);
-    return TrimSpaces(text.substr(equals + 1)) == range;
+    return line.kind == LineKind::Comment &&
+           (line.commentKind == CommentKind::Title || (line.commentKind == CommentKind::Range && line.catalogueRange));
 }
 
 }  // namespace
@@ -155,6 +143,8 @@ bool DraftReader::take(const ResponseLine& line)
         break;
     case LineKind::Comment:
     case LineKind::ExceptionComment:
+        if (line.commentKind == CommentKind::Range && line.catalogueRange)
+            draft_.rangeLines.try_emplace(line.rangeRow, line.number);
         if (!IsWrittenAgain(line))
             comments_.push_back({std::string(line.text), line.kind == LineKind::ExceptionComment, line.number});
         break;
@@ -170,10 +160,10 @@ bool DraftReader::take(const ResponseLine& line)
 
 void DraftReader::takeAssignment(const ResponseLine& line, std::span<const Diagnostic> problems)
 {
-    if (const std::optional<HeaderWord> word = HeaderWordNamed(line.keyword))
-        return takeHeaderWord(*word, line, problems);
+    if (line.headerWord)
+        return takeHeaderWord(*line.headerWord, line, problems);
     const std::string keyword(line.keyword);
-    const std::optional<std::size_t> row = FindKeyword(keyword);
+    const std::optional<std::size_t> row = line.keywordRow;
     if (!row)
         return unplace(line, problems, "unknown keyword");
     // A keyword given again is listed, and the first value kept, as the checker names the second
@@ -249,7 +239,7 @@ void DraftReader::unplace(const ResponseLine& line, std::span<const Diagnostic> 
     else
         unplaced.why = said != problems.end() ? said->message : excepted ? "an exception let it pass the check" : std::move(why);
     if (line.kind == LineKind::Assignment) {
-        unplaced.header = HeaderWordNamed(line.keyword);
+        unplaced.header = line.headerWord;
         unplaced.namesEdition = unplaced.header == HeaderWord::Comp && header_.compLine() == line.number;
         unplaced.keyword = std::string(line.keyword);
         unplaced.value = std::string(TrimTrailingSpaces(line.value));

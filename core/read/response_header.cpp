@@ -9,14 +9,9 @@
 
 std::optional<ULONG> EditionOfTitle(const ResponseLine& line)
 {
-    if (line.number != 1 || line.kind != LineKind::Comment)
+    if (line.kind != LineKind::Comment || line.commentKind != CommentKind::Title)
         return std::nullopt;
-    const std::string_view named = TrimTrailingSpaces(line.text.substr(std::min(line.text.find_first_not_of("* "), line.text.size())));
-    for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row) {
-        if (named == EditionLongName(row))
-            return row;
-    }
-    return std::nullopt;
+    return static_cast<ULONG>(line.titleEdition);
 }
 
 std::optional<ULONG> EditionOfShortName(std::string_view name)

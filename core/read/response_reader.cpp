@@ -1,6 +1,10 @@
 #include "core/read/response_reader.h"
 
 #include "core/base/text.h"
+#include "core/catalog/catalog_names.h"
+#include "core/catalog/keyword_catalog.h"
+#include "core/catalog/product_catalog.h"
+#include "core/catalog/value_rules.h"
 #include "core/rules/text_rules.h"
 
 #include <algorithm>
@@ -20,6 +24,36 @@ void MakeMalformed(ResponseLine& line, CheckRule rule, std::size_t column, std::
 {
     line.kind = LineKind::Malformed;
     line.fault = {rule, column, std::move(message)};
+}
+
+// What a plain comment is to the tools that change a file: the title, a keyword's range, or the
+// user's own.
+void TypeComment(ResponseLine& line)
+{
+    const std::string_view text = line.text;
+    if (line.number == 1) {
+        const std::string_view named = TrimTrailingSpaces(text.substr(std::min(text.find_first_not_of("* "), text.size())));
+        for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row) {
+            if (named == EditionLongName(row)) {
+                line.commentKind = CommentKind::Title;
+                line.titleEdition = row;
+                return;
+            }
+        }
+    }
+    const std::size_t nameStart = std::min(text.find_first_not_of(' ', 1), text.size());
+    const std::size_t nameEnd = std::min(text.find_first_of(" =", nameStart), text.size());
+    const std::size_t equals = text.find_first_not_of(' ', nameEnd);
+    if (nameEnd == nameStart || equals == std::string_view::npos || text[equals] != '=')
+        return;
+    const std::optional<std::size_t> row = FindKeyword(std::string(text.substr(nameStart, nameEnd - nameStart)));
+    if (!row)
+        return;
+    line.commentKind = CommentKind::Range;
+    line.rangeRow = *row;
+    char range[kRangeTextSize];
+    RangeTextOf(KeywordCatalog[*row], range, sizeof range);
+    line.catalogueRange = TrimSpaces(text.substr(equals + 1)) == range;
 }
 
 // Types a line that is kept whole (not over-long).
@@ -44,6 +78,8 @@ void TypeText(ResponseLine& line, const CodePageText& codePage)
         line.kind = exception ? LineKind::ExceptionComment : LineKind::Comment;
         if (exception)
             line.exception = std::move(*exception);
+        else
+            TypeComment(line);
         return;
     }
     const std::size_t equals = text.find('=');
@@ -57,6 +93,9 @@ void TypeText(ResponseLine& line, const CodePageText& codePage)
     line.keyword = keyword;
     line.value = text.substr(valueStart);
     line.valueColumn = valueStart + 1;
+    line.headerWord = HeaderWordNamed(keyword);
+    if (!line.headerWord)
+        line.keywordRow = FindKeyword(std::string(keyword));
 }
 
 // A line longer than kLongestLine, whose bytes are not typed: its start is kept to be shown.

@@ -48,6 +48,8 @@ struct Draft {
     KeptComments comments;                  // the earlier file's comments, written where they stood
     std::map<std::size_t, std::string> placedLines;  // the earlier file's line of each assignment
                                                      // with a place, by line: its AssignmentKey
+    std::map<std::size_t, std::size_t> rangeLines;   // the line of the earlier file's range comment
+                                                     // of a keyword, the first, by row
 };
 
 // The draft's own MAXAGENTS, which bounds several ranges; the largest it may be when it has none.

@@ -2,10 +2,12 @@
 // of it that kind has. Everything that reads a response file works from these.
 #pragma once
 
+#include "core/catalog/header_words.h"
 #include "core/read/check_rules.h"
 #include "core/read/exception_comment.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,14 @@ enum class LineKind {
     ExceptionComment,  // a comment that starts with the exception marker
     Assignment,        // KEYWORD = VALUE
     Malformed,         // a line no reader can take: see `fault`
+};
+
+// What a comment is to the tools that change a file: the title the writer puts on the first line,
+// a keyword's range as the writer leaves a keyword without a value, or the user's own.
+enum class CommentKind {
+    Plain,
+    Title,  // the first line, "* " and exactly an edition's long name
+    Range,  // "*NAME = RANGE", NAME a keyword of the catalogue
 };
 
 // How a line ended.
@@ -47,6 +57,18 @@ struct ResponseLine {
     std::string_view keyword;
     std::string_view value;
     std::size_t valueColumn = 0;
+
+    // Assignment: the row of KeywordCatalog its keyword is, or the header word it is; neither
+    // for an unknown keyword.
+    std::optional<std::size_t> keywordRow;
+    std::optional<HeaderWord> headerWord;
+
+    // Comment: which kind; a title's edition (row of ProductCatalog); a range's keyword (row of
+    // KeywordCatalog), and whether its range is the catalogue's, as the writer writes it.
+    CommentKind commentKind = CommentKind::Plain;
+    std::size_t titleEdition = 0;
+    std::size_t rangeRow = 0;
+    bool catalogueRange = false;
 
     ExceptionComment exception;  // ExceptionComment
     LineFault fault{};           // Malformed
