@@ -130,6 +130,31 @@ std::string AssignmentKey(std::string_view keyword, std::string_view value)
     return key;
 }
 
+std::string AssignmentLine(std::string_view name, std::string_view value)
+{
+    const std::size_t width = HeaderWordNamed(name) ? kHeaderWordWidth : kKeywordWidth;
+    std::string line(name);
+    if (line.size() < width)
+        line.resize(width, ' ');
+    return line.append("= ").append(value);
+}
+
+std::string RangeCommentLine(ULONG keywordRow)
+{
+    const KeywordEntry& entry = KeywordCatalog[keywordRow];
+    const std::string orWord = StringText(IDS_OR, kOrWordSize);
+    char range[kRangeTextSize];
+    RangeText(entry, orWord.c_str(), range, sizeof range);
+    std::string line(1, '*');
+    line.append(entry.name);
+    if (line.size() < static_cast<std::size_t>(kKeywordWidth))
+        line.resize(kKeywordWidth, ' ');
+    std::string_view text(range);
+    if (text.ends_with("\r\n"))
+        text.remove_suffix(2);
+    return line.append("= ").append(text);
+}
+
 bool WriteResponseChoice(const ResponseChoice& choice, FILE* stream)
 {
     CommentWriter comments(choice, stream);

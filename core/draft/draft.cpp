@@ -133,6 +133,8 @@ DraftReader::DraftReader(ULONG codePage, std::size_t problemLimit)
     : checker_(codePage), reader_(checker_.codePage(), [this](const ResponseLine& line) { return take(line); })
 {
     checker_.setProblemLimit(problemLimit, "too many problems: the file was not read to its end");
+    draft_.cfgUpdateStated = false;
+    draft_.saveBackupStated = false;
 }
 
 bool DraftReader::take(const ResponseLine& line)
@@ -207,9 +209,11 @@ void DraftReader::takeHeaderWord(HeaderWord word, const ResponseLine& line, std:
         break;
     case HeaderWord::CfgUpdate:
         draft_.cfgUpdate = *header_.option(word);
+        draft_.cfgUpdateStated = true;
         break;
     case HeaderWord::SaveBackup:
         draft_.saveBackup = *header_.option(word);
+        draft_.saveBackupStated = true;
         break;
     }
     place(line, AssignmentKey(keyword, value));

@@ -31,7 +31,7 @@ void EditDocument::redo(const DocumentEdit& edit)
 
 DraftHeader EditDocument::header() const
 {
-    return {draft_.edition, draft_.components, draft_.directory, draft_.cfgUpdate, draft_.saveBackup};
+    return {draft_.edition, draft_.components, draft_.directory, draft_.cfgUpdate, draft_.saveBackup, draft_.cfgUpdateStated, draft_.saveBackupStated};
 }
 
 void EditDocument::setHeader(const DraftHeader& header)
@@ -41,6 +41,8 @@ void EditDocument::setHeader(const DraftHeader& header)
     draft_.directory = header.directory;
     draft_.cfgUpdate = header.cfgUpdate;
     draft_.saveBackup = header.saveBackup;
+    draft_.cfgUpdateStated = header.cfgUpdateStated;
+    draft_.saveBackupStated = header.saveBackupStated;
 }
 
 void EditDocument::changeHeader(const DraftHeader& changed)
@@ -78,6 +80,13 @@ void EditDocument::eraseStray(std::size_t index)
     journal_.emplace_back(std::in_place_type<DocumentEdit::StrayStep>, DocumentEdit::StrayStep{index, std::move(line), false});
 }
 
+void EditDocument::mendLine(std::size_t line, std::string text)
+{
+    mended_[line] = text;
+    base_.reset();
+    journal_.emplace_back(std::in_place_type<DocumentEdit::MendStep>, DocumentEdit::MendStep{line, std::move(text)});
+}
+
 std::vector<KeptComment>& EditDocument::commentsBefore(const std::optional<std::string>& key)
 {
     return key ? draft_.comments.before[*key] : draft_.comments.atEnd;
@@ -108,6 +117,12 @@ void EditDocument::apply(const DocumentEdit::Step& step, bool forward)
             strays_.insert(at, stray->line);
         else
             strays_.erase(at);
+    } else if (const auto* mend = std::get_if<DocumentEdit::MendStep>(&step)) {
+        if (forward)
+            mended_[mend->line] = mend->text;
+        else
+            mended_.erase(mend->line);
+        base_.reset();
     } else if (const auto* comments = std::get_if<DocumentEdit::CommentsStep>(&step)) {
         std::vector<KeptComment>& list = commentsBefore(comments->key);
         const auto at = list.begin() + static_cast<std::ptrdiff_t>(comments->at);

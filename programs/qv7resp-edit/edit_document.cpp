@@ -6,7 +6,9 @@
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/nearest_name.h"
 #include "core/catalog/product_catalog.h"
+#include "core/document/draft_changes.h"
 #include "core/read/response_header.h"
+#include "core/read/response_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,8 +46,10 @@ std::variant<EditDocument, std::string> EditDocument::Open(const std::string& pa
     // No limit of problems: any file the checker reads opens, to be mended here.
     DraftReader reader(codePage, 0);
     ByteHash hash;
+    std::string content;
     const int failed = ReadInPieces(fd, [&](const char* bytes, std::size_t size) {
         hash.feed(bytes, size);
+        content.append(bytes, size);
         return reader.feed(bytes, size);
     });
     const DiskFile disk = DiskFileOf(fd, path, hash.value());
@@ -57,9 +61,11 @@ std::variant<EditDocument, std::string> EditDocument::Open(const std::string& pa
     document.draft_ = std::move(read.draft);
     document.path_ = path;
     document.disk_ = disk;
+    document.opened_ = ResponseDocument::FromBytes(content);
     document.strays_.reserve(read.unplaced.size());
     for (UnplacedLine& line : read.unplaced) {
         const std::size_t number = line.line;
+        document.unplacedLines_.push_back(number);
         std::string why = line.why;
         // A component's line listed for the name it gives: no edition to know it by, or none of
         // the edition's (a component given twice is listed for that, and keeps its reason).
@@ -188,7 +194,23 @@ LineWithoutField EditDocument::lineWithoutField(std::size_t index) const
     line.length = stray.kind == Stray::Kind::Unplaced ? stray.unplaced.length : line.text.size();
     if (const std::optional<Suggestion> suggestion = suggestionFor(stray))
         line.suggestion = suggestion->name;
+    line.exceptionLines = exceptionsBefore(stray.line);
     return line;
+}
+
+std::vector<std::size_t> EditDocument::exceptionsBefore(std::size_t line) const
+{
+    std::vector<std::size_t> lines;
+    if (!opened_ || line == 0)
+        return lines;
+    for (std::size_t before = line - 1; before >= 1; --before) {
+        const ResponseLine typed = ReadResponseLine(opened_->line(before).text, before, *codePage_);
+        if (typed.standsForAssignment)
+            break;
+        if (typed.kind == LineKind::ExceptionComment)
+            lines.insert(lines.begin(), before);
+    }
+    return lines;
 }
 
 std::vector<LineWithoutField> EditDocument::linesWithoutField() const
@@ -205,7 +227,15 @@ void EditDocument::acceptSuggestion(std::size_t index)
     if (!suggestion)
         return;
     const UnplacedLine line = strays_[index].unplaced;
+    const std::size_t number = strays_[index].line;
     eraseStray(index);
+    // The line itself is mended where it stands, the rest of it as it was.
+    if (opened_) {
+        const std::string& text = opened_->line(number).text;
+        const ResponseLine typed = ReadResponseLine(text, number, *codePage_);
+        mendLine(number, suggestion->row ? suggestion->name + text.substr(typed.keyword.size())
+                                         : text.substr(0, typed.valueColumn - 1) + suggestion->name);
+    }
     std::string key;
     if (suggestion->edition) {
         changeEdition(*suggestion->edition);
@@ -225,27 +255,6 @@ void EditDocument::acceptSuggestion(std::size_t index)
     finishEdit(DocumentChange::Lines, "Use " + suggestion->name);
 }
 
-void EditDocument::keepComments(const Stray& removed)
-{
-    std::vector<KeptComment> kept;
-    for (const KeptComment& comment : removed.unplaced.comments) {
-        // An exception applies to the line removed; before another line it would silence that one.
-        if (!comment.exception)
-            kept.push_back(comment);
-    }
-    if (kept.empty())
-        return;
-    const auto next = draft_.placedLines.upper_bound(removed.line);
-    std::optional<std::string> key;
-    if (next != draft_.placedLines.end())
-        key = next->second;
-    // Among the comments already there, where the file had them: those of lines removed earlier,
-    // and the next line's own.
-    const std::vector<KeptComment>& there = commentsBefore(key);
-    const auto at = std::find_if(there.begin(), there.end(), [&](const KeptComment& c) { return c.line > kept.front().line; });
-    insertComments(std::move(key), static_cast<std::size_t>(at - there.begin()), std::move(kept));
-}
-
 void EditDocument::removeLines(const std::vector<std::size_t>& indexes)
 {
     std::vector<std::size_t> chosen = indexes;
@@ -257,8 +266,6 @@ void EditDocument::removeLines(const std::vector<std::size_t>& indexes)
         const Stray& stray = strays_.at(*index);
         if (stray.kind == Stray::Kind::OtherEdition)
             putValue(stray.row, std::nullopt);
-        else
-            keepComments(stray);
         eraseStray(*index);
     }
     finishEdit(DocumentChange::Lines, chosen.size() == 1 ? std::string("Remove Line") : "Remove " + std::to_string(chosen.size()) + " Lines");
@@ -349,6 +356,7 @@ void EditDocument::setCfgUpdate(bool automatic)
 {
     DraftHeader changed = header();
     changed.cfgUpdate = automatic;
+    changed.cfgUpdateStated = true;
     changeHeader(changed);
     finishEdit(DocumentChange::Header, "Change Update CONFIG.SYS");
 }
@@ -357,6 +365,7 @@ void EditDocument::setSaveBackup(bool backup)
 {
     DraftHeader changed = header();
     changed.saveBackup = backup;
+    changed.saveBackupStated = true;
     changeHeader(changed);
     finishEdit(DocumentChange::Header, "Change Save Backup");
 }
@@ -399,8 +408,43 @@ DiskChange EditDocument::diskChange() const
     return disk_ && !path_.empty() ? CompareWithDisk(path_, *disk_) : DiskChange::None;
 }
 
+const EditDocument::Base& EditDocument::base() const
+{
+    if (base_)
+        return *base_;
+    LineEdits edits;
+    for (const std::size_t line : unplacedLines_) {
+        const auto mended = mended_.find(line);
+        if (mended == mended_.end()) {
+            // Its exceptions go with it: before the next line they would silence that one.
+            edits.remove(line);
+            for (const std::size_t exception : exceptionsBefore(line))
+                edits.remove(exception);
+            continue;
+        }
+        edits.replace(line, mended->second);
+        // A keyword's range comment gives way to the keyword's line.
+        const ResponseLine typed = ReadResponseLine(mended->second, line, *codePage_);
+        if (typed.keywordRow) {
+            if (const auto range = draft_.rangeLines.find(*typed.keywordRow); range != draft_.rangeLines.end())
+                edits.remove(range->second);
+        }
+    }
+    Base base{edits.appliedTo(*opened_), {}};
+    DraftReader reader(codePage_->codePage(), 0);
+    const std::string bytes = base.document.bytes();
+    reader.feed(bytes.data(), bytes.size());
+    base.read = reader.finish().draft;
+    base_ = std::move(base);
+    return *base_;
+}
+
 std::string EditDocument::bytes() const
 {
+    if (opened_) {
+        const Base& from = base();
+        return ChangesToDraft(from.document, from.read, draft_, *codePage_).edits.appliedTo(from.document).bytes();
+    }
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* stream = open_memstream(&buffer, &size);
@@ -446,11 +490,15 @@ OutputResult EditDocument::save(const std::string& path, Overwriting overwriting
         check = [known = *disk_](const std::string& replaced) { return CompareWithDisk(replaced, known) == DiskChange::None; };
     }
     // As the dialog replaces a file: not one the user may not write.
-    const OutputResult result =
-        otherNames == OtherNames::Keep
-            ? RewriteInPlace(path, [&](std::FILE* stream) { return WriteDraft(draft_, stream); },
-                             HoldsSecret(draft_) ? Readers::OwnerOnly : Readers::AsUsual, check)
-            : SaveDraft(draft_, path, ExistingFile::ReplaceWritable, check);
+    const std::string content = bytes();
+    const auto write = [&](std::FILE* stream) {
+        return std::fwrite(content.data(), 1, content.size(), stream) == content.size() && std::fflush(stream) == 0;
+    };
+    // A file with a password is its owner's alone, as ssh wants of a private key.
+    const Readers readers = HoldsSecret(draft_) ? Readers::OwnerOnly : Readers::AsUsual;
+    const OutputResult result = otherNames == OtherNames::Keep
+                                    ? RewriteInPlace(path, write, readers, check)
+                                    : WriteOutputFile(path, ExistingFile::ReplaceWritable, write, readers, SystemWriterCalls(), check);
     if (!result.written())
         return result;
     path_ = path;

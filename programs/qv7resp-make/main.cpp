@@ -10,7 +10,9 @@
 #include "core/catalog/product_catalog.h"
 #include "core/catalog/value_rules.h"
 #include "core/choice/response_choice.h"
+#include "core/document/draft_changes.h"
 #include "core/draft/draft.h"
+#include "core/read/secret_text.h"
 #include "core/rules/install_directory_rules.h"
 #include "core/rules/text_rules.h"
 #include "locale_text.h"
@@ -54,6 +56,7 @@ struct Options {
     bool showSecrets = false;
     std::optional<std::string> from;
     bool dropInapplicable = false;
+    bool reformat = false;
     std::optional<std::string> output;
     bool force = false;
     std::optional<std::string> list;
@@ -83,6 +86,9 @@ void PrintUsage()
         "      --from=FILE           start from an existing response file\n"
         "      --drop-inapplicable   drop the components and keywords a newly chosen\n"
         "                            edition lacks, with a warning\n"
+        "      --reformat            lay the --from file out again as a new file is,\n"
+        "                            instead of changing only the lines the options\n"
+        "                            change\n"
         "\n"
         "Output:\n"
         "  -o, --output=FILE         write FILE (else standard output), never in part\n"
@@ -112,7 +118,7 @@ bool ParseWord(const char* text, const char* yes, const char* no, const char* op
 
 Options ParseOptions(int argc, char** argv)
 {
-    enum { kNoDirectory = 256, kCfgUpdate, kSaveBackup, kFrom, kDropInapplicable, kForce, kCodePage, kSetFile, kShowSecrets };
+    enum { kNoDirectory = 256, kCfgUpdate, kSaveBackup, kFrom, kDropInapplicable, kReformat, kForce, kCodePage, kSetFile, kShowSecrets };
     static const option kLongOptions[] = {
         {"edition", required_argument, nullptr, 'e'},
         {"component", required_argument, nullptr, 'c'},
@@ -125,6 +131,7 @@ Options ParseOptions(int argc, char** argv)
         {"show-secrets", no_argument, nullptr, kShowSecrets},
         {"from", required_argument, nullptr, kFrom},
         {"drop-inapplicable", no_argument, nullptr, kDropInapplicable},
+        {"reformat", no_argument, nullptr, kReformat},
         {"output", required_argument, nullptr, 'o'},
         {"force", no_argument, nullptr, kForce},
         {"code-page", required_argument, nullptr, kCodePage},
@@ -161,6 +168,7 @@ Options ParseOptions(int argc, char** argv)
         case kShowSecrets: o.showSecrets = true; break;
         case kFrom: o.from = optarg; break;
         case kDropInapplicable: o.dropInapplicable = true; break;
+        case kReformat: o.reformat = true; break;
         case 'o': o.output = optarg; break;
         case kForce: o.force = true; break;
         case kCodePage: o.codePage = CodePageOption(kTool, optarg); break;
@@ -174,6 +182,8 @@ Options ParseOptions(int argc, char** argv)
         o.operands.emplace_back(argv[i]);
     if (o.directory && o.noDirectory)
         UsageError(kTool, "--directory and --no-directory exclude each other");
+    if (o.reformat && !o.from)
+        UsageError(kTool, "--reformat lays out a --from file; give --from");
     if (!o.list && !o.operands.empty())
         UsageError(kTool, "unexpected argument " + Quoted(o.operands.front()));
     return o;
@@ -258,23 +268,53 @@ int List(const Options& o, const CodePageText& codePage)
     return kDone;
 }
 
+struct EarlierFile {
+    ReadBack read;
+    ResponseDocument document;  // its lines, byte for byte
+};
+
 // The earlier file named by --from, read in pieces through the draft reader. Nothing when it
 // cannot be read; the reason is then on standard error.
-std::optional<ReadBack> ReadEarlierFile(const std::string& path, const CodePageText& codePage)
+std::optional<EarlierFile> ReadEarlierFile(const std::string& path, const CodePageText& codePage)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     int error = fd < 0 ? errno : 0;
     DraftReader reader(codePage.codePage(), kProblemLimit);
+    std::string bytes;
     if (fd >= 0) {
-        error = ReadInPieces(fd, [&](const char* bytes, std::size_t size) { return reader.feed(bytes, size); });
+        error = ReadInPieces(fd, [&](const char* piece, std::size_t size) {
+            bytes.append(piece, size);
+            return reader.feed(piece, size);
+        });
         close(fd);
     }
     if (error != 0) {
         ReportError(kTool, path + ": " + std::strerror(error));
         return std::nullopt;
     }
-    return reader.finish();
+    return EarlierFile{reader.finish(), ResponseDocument::FromBytes(bytes)};
 }
+
+// The bytes of the file to write: the earlier file with only the lines changed that the command
+// line changes, or, without one or with --reformat, the file as the writer lays it out.
+struct Output {
+    std::optional<ResponseDocument> changed;  // the earlier file, changed
+    const Draft& draft;
+
+    bool write(std::FILE* stream, bool hideSecrets) const
+    {
+        if (!changed)
+            return WriteDraft(draft, stream, hideSecrets);
+        for (const DocumentLine& line : changed->lines()) {
+            const std::string shown = hideSecrets ? WithSecretHidden(line.text) : std::string();
+            const std::string& text = hideSecrets ? shown : line.text;
+            if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() ||
+                std::fputs(std::string(BytesOf(line.end)).c_str(), stream) < 0)
+                return false;
+        }
+        return std::fflush(stream) == 0 && !std::ferror(stream);
+    }
+};
 
 // The largest value file read: far more than any keyword's value takes, far less than a mistake
 // such as /dev/zero would fill memory with.
@@ -369,10 +409,14 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
                  problem && (o.directory || !Silences(draft, "FILE", CheckRule::Directory)))
             refusals.add("invalid install directory " + Quoted(*draft.directory) + ": " + problem->description);
     }
-    if (o.cfgUpdate)
+    if (o.cfgUpdate) {
         draft.cfgUpdate = *o.cfgUpdate;
-    if (o.saveBackup)
+        draft.cfgUpdateStated = true;
+    }
+    if (o.saveBackup) {
         draft.saveBackup = *o.saveBackup;
+        draft.saveBackupStated = true;
+    }
 
     std::set<std::size_t> given;  // the rows --set names: never dropped
     for (const std::string& setting : o.settings) {
@@ -425,11 +469,12 @@ int main(int argc, char** argv)
         UsageError(kTool, "no edition: give --edition or --from");
 
     Draft draft = DefaultDraft();
+    std::optional<EarlierFile> earlier;
     if (o.from) {
-        std::optional<ReadBack> earlier = ReadEarlierFile(*o.from, codePage);
+        earlier = ReadEarlierFile(*o.from, codePage);
         if (!earlier)
             return kUsage;
-        ReadBack& read = *earlier;
+        const ReadBack& read = earlier->read;
         for (const Diagnostic& d : read.problems) {
             if (d.severity == Severity::Error)
                 std::fprintf(stderr, "%s:%zu:%zu: error: %s [%s]\n", o.from->c_str(), d.line, d.column, d.message.c_str(),
@@ -442,7 +487,7 @@ int main(int argc, char** argv)
                                    " has no place in the file written (" + line.why + "); remove the line");
         if (!read.unplaced.empty())
             return kRefused;
-        draft = std::move(read.draft);
+        draft = read.draft;
     }
 
     // Values from files, so that a password never stands in the command line others can read.
@@ -460,20 +505,31 @@ int main(int argc, char** argv)
             ReportError(kTool, error);
         return kRefused;
     }
-    // An exception is written only before the line it was written for.
-    for (const std::string& comment : UnwrittenExceptions(draft))
-        Warn(Quoted(comment) + " is left out: the line it stood before is not written", codePage);
+    Output output{std::nullopt, draft};
+    if (earlier && !o.reformat) {
+        const DraftChanges changes = ChangesToDraft(earlier->document, earlier->read.draft, draft, codePage);
+        // An exception goes with the line it was written for.
+        for (const std::size_t line : changes.exceptionsRemoved)
+            Warn(Quoted(earlier->document.line(line).text) + " is left out: the line it stood before is not written", codePage);
+        output.changed = changes.edits.appliedTo(earlier->document);
+    } else {
+        // An exception is written only before the line it was written for.
+        for (const std::string& comment : UnwrittenExceptions(draft))
+            Warn(Quoted(comment) + " is left out: the line it stood before is not written", codePage);
+    }
 
     if (!o.output) {
         // A preview on a terminal may be seen over the shoulder or kept in a scroll-back.
-        if (!WriteDraft(draft, stdout, !o.showSecrets && isatty(STDOUT_FILENO) != 0)) {
+        if (!output.write(stdout, !o.showSecrets && isatty(STDOUT_FILENO) != 0)) {
             ReportError(kTool, std::string("standard output: ") + std::strerror(errno));
             return kRefused;
         }
         return kDone;
     }
     const ExistingFile existing = o.force ? ExistingFile::Replace : ExistingFile::Keep;
-    const OutputResult result = SaveDraft(draft, *o.output, existing);
+    // A file with a password is its owner's alone, as ssh wants of a private key.
+    const OutputResult result = WriteOutputFile(*o.output, existing, [&](std::FILE* stream) { return output.write(stream, false); },
+                                                HoldsSecret(draft) ? Readers::OwnerOnly : Readers::AsUsual);
     if (const std::optional<OutputFailure>& failure = result.failure) {
         // Only --force replaces a file; the tool says so in its own words.
         const bool kept = failure->reason == OutputFailure::Reason::Exists;

@@ -99,13 +99,16 @@ TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
              ResolveLine(w, "COMP = Load Gage", true);
              ResolveLine(w, "MAXAGENT = 400", true);
              ResolveLine(w, "CFGUPDATE = YES", false);
+             // The file has no CFGUPDATE line now; stating one is choosing its word.
+             w.choice()->cfgUpdate()->click();
+             w.choice()->cfgUpdate()->click();
              TypeDirectory(w, QStringLiteral("D:\\OXM\\QV7"));
              TypeValue(*w.table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("2"));
          },
-         Replaced(Replaced(Replaced(Replaced(Replaced(mistakes, "Load Gage", "Load Gauge"), "CFGUPDATE         = YES", "CFGUPDATE = AUTO"),
-                                    "MAXAGENT           =", "MAXAGENTS =  "),
+         Replaced(Replaced(Replaced(Replaced(Replaced(mistakes, "Load Gage", "Load Gauge"), "CFGUPDATE         = YES", "CFGUPDATE         = AUTO"),
+                                    "MAXAGENT           =", "MAXAGENTS           ="),
                            "D:OXM\\QV7", "D:\\OXM\\QV7"),
-                  "DIAGLEVEL          = 9", "DIAGLEVEL = 2"),
+                  "DIAGLEVEL          = 9", "DIAGLEVEL          = 2"),
          {}},
         {"an unknown keyword and an overlong line", harbor + "VENDOR_TAG = 1\r\n* " + std::string(5000, 'x') + "\r\n", 437,
          [](MainWindow& w) {
@@ -127,11 +130,12 @@ TEST(Editor, SavesWhatTheGeneratorWritesForTheSameChange)
              EXPECT_EQ(w.choice()->edition()->currentIndex(), -1) << "no edition is chosen for the user";
              UseTheHarborItMeant(w, "COMP = Harbour (the first COMP names the edition");
          },
-         harbor, {}},
+         Replaced(harbor, "COMP              = Harbor", "COMP = Harbor"), {}},
         {"an edition in another case", Replaced(harbor, "COMP              = Harbor", "COMP = harbor"), 437,
-         [](MainWindow& w) { UseTheHarborItMeant(w, "COMP = harbor ("); }, harbor, {}},
+         [](MainWindow& w) { UseTheHarborItMeant(w, "COMP = harbor ("); }, Replaced(harbor, "COMP              = Harbor", "COMP = Harbor"), {}},
         {"an edition by its long name", Replaced(harbor, "COMP              = Harbor", "COMP = OXM QV7 for Korvo - Harbor"), 437,
-         [](MainWindow& w) { UseTheHarborItMeant(w, "COMP = OXM QV7 for Korvo - Harbor ("); }, harbor, {}},
+         [](MainWindow& w) { UseTheHarborItMeant(w, "COMP = OXM QV7 for Korvo - Harbor ("); },
+         Replaced(harbor, "COMP              = Harbor", "COMP = Harbor"), {}},
         {"a double-byte directory in 932", Replaced(harbor, "D:\\OXM\\QV7\r\n", "D:\\\x83\x5c\\QV7\r\n"), 932,
          [](MainWindow& w) {
              EXPECT_TRUE(w.choice()->directoryProblem()->isHidden()) << w.choice()->directoryProblem()->text().toStdString();
@@ -363,9 +367,9 @@ TEST(Editor, ASaveIsRefusedWhileALineHasNoField)
                          "89|DIAGLEVEL = 1|DIAGLEVEL is given again (first on line 28)|-"}));
     EXPECT_EQ(document.draft().values.at(*FindKeyword("DIAGLEVEL")), "9") << "the first value is the one kept";
     const std::string written = document.bytes();
-    EXPECT_TRUE(written.ends_with("* ask before raising MAXAGENTS\r\n*NNAME = OLDHOST\r\n*ZARO_PASSWORD = s3cret\r\n*\r\n"
+    EXPECT_TRUE(written.ends_with("* ask before raising MAXAGENTS\r\n*NNAME = OLDHOST\r\n*ZARO_PASSWORD = s3cret\r\n*NUMDB             = 1 - 60000\r\n*\r\n"
                                   "* old: zaro_password:\thunter2\r\n* qv7resp-check: ignore value-range -- applies to no line\r\n"))
-        << "the comments after the last assignment stay at the end";
+        << "the comments after the last assignment stay at the end, byte for byte";
     MainWindow window(std::move(document));
     MessageBoxAnswerer boxes;
 
@@ -744,9 +748,10 @@ TEST(Editor, TheProblemsPaneListsEveryProblemAndGoesToItsField)
     std::vector<std::string> listed;
     for (int i = 0; i < window->problems()->count(); ++i)
         listed.push_back(window->problems()->item(i)->text().toStdString());
-    EXPECT_EQ(listed, (std::vector<std::string>{"invalid install directory: the drive letter must be followed by \":\\\"",
+    // The CFGUPDATE line with a wrong word is listed: the file as it would be saved has none.
+    EXPECT_EQ(listed, (std::vector<std::string>{"no CFGUPDATE line", "invalid install directory: the drive letter must be followed by \":\\\"",
                                                 "the value \"9\" of DIAGLEVEL is out of its range 0 - 4"}));
-    EXPECT_EQ(window->summary()->text().toStdString(), "2 problems, 3 lines without a field");
+    EXPECT_EQ(window->summary()->text().toStdString(), "3 problems, 3 lines without a field");
     EXPECT_TRUE(window->lines()->isVisible());
     // Still said once a menu has been open (its tips take the status bar for a while).
     window->activateWindow();
@@ -757,19 +762,19 @@ TEST(Editor, TheProblemsPaneListsEveryProblemAndGoesToItsField)
     QTest::keyClick(menu, Qt::Key_Escape);
     if (QApplication::activePopupWidget() != nullptr)
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-    EXPECT_EQ(window->summary()->text().toStdString(), "2 problems, 3 lines without a field");
+    EXPECT_EQ(window->summary()->text().toStdString(), "3 problems, 3 lines without a field");
     EXPECT_TRUE(window->summary()->isVisible());
 
     // Found even where the filter hides it.
     QTest::keyClicks(window->nameFilter(), QStringLiteral("NNAME"));
-    QListWidgetItem* range = window->problems()->item(1);
+    QListWidgetItem* range = window->problems()->item(2);
     window->problems()->setCurrentItem(range);
     emit window->problems()->itemActivated(range);
     const QModelIndex current = window->table()->currentIndex();
     EXPECT_EQ(current.column(), static_cast<int>(KeywordModel::Value));
     EXPECT_EQ(current.siblingAtColumn(KeywordModel::Name).data().toString().toStdString(), "DIAGLEVEL");
 
-    emit window->problems()->itemActivated(window->problems()->item(0));
+    emit window->problems()->itemActivated(window->problems()->item(1));
     EXPECT_TRUE(window->choice()->directory()->hasFocus() || QApplication::focusWidget() == window->choice()->directory());
 }
 

@@ -239,7 +239,7 @@ TEST(LanguageServerFormatting, WritesWhatTheGeneratorWritesOrSaysWhyNot)
     byHand.insert(byHand.find("MAXAGENTS"), "* agents for the night shift\r\n");
     const std::string path = directory.file("by-hand.rsp");
     std::ofstream(path, std::ios::binary) << byHand;
-    const std::string expected = RunChild({QV7RESP_MAKE, "--code-page=437", "--from=" + path}, {}).standardOutput;
+    const std::string expected = RunChild({QV7RESP_MAKE, "--code-page=437", "--reformat", "--from=" + path}, {}).standardOutput;
     ASSERT_NE(expected.find("* agents for the night shift"), std::string::npos);
 
     ServerSession server({"--code-page=437"});

@@ -93,7 +93,7 @@ TEST(Neovim, FixesAndFormatsAFileThroughTheServerAsTheReadmeSetsItUp)
     byHand.replace(byHand.find("MAXAGENTS          = 40"), 23, "MAXAGENT = 40");
     const std::string fixedPath = directory.file("fixed.rsp");
     std::ofstream(fixedPath, std::ios::binary) << fixed;
-    const std::string expected = RunChild({QV7RESP_MAKE, "--code-page=437", "--from=" + fixedPath}, {}).standardOutput;
+    const std::string expected = RunChild({QV7RESP_MAKE, "--code-page=437", "--reformat", "--from=" + fixedPath}, {}).standardOutput;
     ASSERT_EQ(expected, written) << "the generator writes its own layout back";
 
     const std::string path = directory.file("answers.rsp");

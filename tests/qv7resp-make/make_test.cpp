@@ -802,7 +802,7 @@ TEST(Make, RefusesWhatItCannotKeepOfAnEarlierFile)
         {"a keyword given twice", "*ZARO_OWNER        = char(64)", "ZARO_OWNER = a\r\n" + exception + "repeated -- two\r\nZARO_OWNER = b", 1,
          "13: \"ZARO_OWNER = b\" has no place in the file written (an exception let it pass the check); remove the line\n"},
         {"an install directory the rules refuse", "FILE              = C:\\ROZAVA", exception + "directory -- a share\r\nFILE = C:ROZAVA", 0,
-         exception + "directory -- a share\r\nFILE              = C:ROZAVA\r\n"},
+         exception + "directory -- a share\r\nFILE = C:ROZAVA\r\n"},
         {"more problems than are read", "SAVEBACKUP", manyWarnings + "SAVEBACKUP", 1, ""},
     };
     for (const EarlierCase& c : cases) {

@@ -41,6 +41,8 @@ struct DraftHeader {
     std::optional<std::string> directory;
     bool cfgUpdate = true;
     bool saveBackup = false;
+    bool cfgUpdateStated = true;
+    bool saveBackupStated = true;
     bool operator==(const DraftHeader&) const = default;
 };
 
@@ -65,7 +67,13 @@ struct DocumentEdit {
         std::size_t at = 0;
         std::vector<KeptComment> comments;
     };
-    using Step = std::variant<HeaderStep, ValueStep, StrayStep, CommentsStep>;
+    // A line of the file as opened mended where it stands (a suggestion used): `text` in place of
+    // its bytes.
+    struct MendStep {
+        std::size_t line = 0;
+        std::string text;
+    };
+    using Step = std::variant<HeaderStep, ValueStep, StrayStep, CommentsStep, MendStep>;
 
     DocumentChange change = DocumentChange::Value;
     std::string description;  // what the user did, for the Edit menu: "Change DIAGLEVEL"

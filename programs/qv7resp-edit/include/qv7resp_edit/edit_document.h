@@ -9,10 +9,12 @@
 #include "core/base/code_page_text.h"
 #include "core/base/output_file.h"
 #include "core/check/response_checker.h"
+#include "core/document/response_document.h"
 #include "core/draft/draft.h"
 #include "core/rules/install_directory_rules.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +34,8 @@ struct LineWithoutField {
     std::string why;                        // in UTF-8
     std::optional<std::string> suggestion;  // the edition, keyword or component it was likely
                                             // meant to name, while that is still free
+    std::vector<std::size_t> exceptionLines;  // the exception comments that apply to it, which go
+                                              // with it when it is removed
 };
 
 class EditDocument {
@@ -112,7 +116,8 @@ public:
     // a comment again.
     void setValue(std::size_t row, const std::string& value);
 
-    // The bytes the file would have now, as the generator writes them.
+    // The bytes the file would have now: a new file as the generator writes it; a file opened,
+    // with only the lines changed that the changes made since concern, every other byte as it was.
     std::string bytes() const;
 
     // Every problem of those bytes, by the checker's rules (found once for each state of the
@@ -173,9 +178,16 @@ private:
     // Bytes of the code page as messages quote them.
     std::string quoted(std::string_view bytes) const;
     std::optional<Suggestion> suggestionFor(const Stray& stray) const;
-    // Where the comments before a line removed go: before the next line of the file that has a
-    // place, else at the end; among the comments there, in the file's order.
-    void keepComments(const Stray& removed);
+    // The exception comments of the file as opened that apply to its line `line`.
+    std::vector<std::size_t> exceptionsBefore(std::size_t line) const;
+    void mendLine(std::size_t line, std::string text);
+    // The file as opened without its lines that have no field (and their exceptions), with the
+    // lines mended in their place; and what it reads as. Changes only with the lines mended.
+    struct Base {
+        ResponseDocument document;
+        Draft read;
+    };
+    const Base& base() const;
 
     std::unique_ptr<CodePageText> codePage_;
     Draft draft_;
@@ -185,6 +197,10 @@ private:
     std::size_t nextStrayId_ = 1;
     std::vector<DocumentEdit::Step> journal_;  // the steps of the change being made
     std::optional<DiskFile> disk_;             // the file as opened or last saved
+    std::optional<ResponseDocument> opened_;   // the file as opened, byte for byte; none: a new file
+    std::vector<std::size_t> unplacedLines_;   // its lines without a place
+    std::map<std::size_t, std::string> mended_;  // its lines mended, by line
+    mutable std::optional<Base> base_;
     mutable std::optional<std::vector<Diagnostic>> problems_;
     ChangeListener listener_;
     EditRecorder recorder_;

@@ -53,6 +53,11 @@ struct ResponseChoice {
 inline constexpr int kHeaderWordWidth = 18;
 inline constexpr int kKeywordWidth = 19;
 
+// A line as the writer lays it out, line end not included: the assignment of `name` (a header word
+// or a keyword) to `value`; a keyword's range comment, which stands where it has no value.
+std::string AssignmentLine(std::string_view name, std::string_view value);
+std::string RangeCommentLine(ULONG keywordRow);
+
 // Writes the response file for `choice` to `stream`: the header, then a line for every keyword of
 // the edition in catalogue order. Stops at the first line that cannot be written; answers whether
 // every line reached the file, the final flush included.

@@ -44,6 +44,10 @@ struct Draft {
     std::optional<std::string> directory;   // the FILE value in the code page; none: no FILE line
     bool cfgUpdate = true;
     bool saveBackup = false;
+    // Whether the file states each option, as the writer always does; one read without the line
+    // leaves it to the installer, and the value above is the one the installer takes then.
+    bool cfgUpdateStated = true;
+    bool saveBackupStated = true;
     std::map<std::size_t, std::string> values;  // by row of KeywordCatalog, in the code page
     KeptComments comments;                  // the earlier file's comments, written where they stood
     std::map<std::size_t, std::string> placedLines;  // the earlier file's line of each assignment
