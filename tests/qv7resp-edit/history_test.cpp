@@ -262,4 +262,53 @@ TEST(EditorHistory, RevertToSavedLoadsTheFileAgainOnceTheUserAgrees)
     }
 }
 
+// A file laid out by hand keeps its layout through the editor: a save with no change, or with every
+// change undone, writes the very bytes opened; a value typed changes that line alone, in its own
+// layout.
+TEST(EditorHistory, AHandLaidFileChangesOnlyInTheLineChanged)
+{
+    const std::string harbor = ReadFile(kExamples + "harbor.rsp");
+    struct LayoutCase {
+        const char* name;
+        std::string bytes;
+        std::string diagLine;  // the DIAGLEVEL line once 1 is typed
+    };
+    const LayoutCase cases[] = {
+        {"no spaces around '='", Replaced(harbor, "DIAGLEVEL          = 3", "DIAGLEVEL=3"), "DIAGLEVEL=1"},
+        {"'=' in another column, LF line ends", Replaced(Replaced(harbor, "DIAGLEVEL          = 3", "DIAGLEVEL = 3"), "\r\n", "\n"),
+         "DIAGLEVEL = 1"},
+        {"lines of spaces, comments in the header, no last line end",
+         [&] {
+             const std::string laid = Replaced(Replaced(harbor, "\r\n\r\n", "\r\n  \r\n"), "COMP              = Harbor",
+                                               "* the edition\r\nCOMP              = Harbor");
+             return laid.substr(0, laid.size() - 2);
+         }(),
+         "DIAGLEVEL          = 1"},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        const std::string path = directory.file("hand.rsp");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        std::unique_ptr<MainWindow> window = OpenWindow(path);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->document().bytes(), c.bytes) << "opened, not changed";
+
+        TypeValue(*window->table(), QStringLiteral("DIAGLEVEL"), QStringLiteral("1"));
+        TypeValue(*window->table(), QStringLiteral("NNAME"), QStringLiteral("HARBOR9"));
+        window->choice()->saveBackup()->click();
+        Press(*window, Qt::Key_Z, Qt::ControlModifier);
+        Press(*window, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(window->saveTo(path));
+        std::string expected = c.bytes;
+        const std::size_t line = expected.find("DIAGLEVEL");
+        expected.replace(line, expected.find_first_of("\r\n", line) - line, c.diagLine);
+        EXPECT_EQ(ReadFile(path), expected) << "one value typed, one line changed";
+
+        Press(*window, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(window->saveTo(path));
+        EXPECT_EQ(ReadFile(path), c.bytes) << "every change undone";
+    }
+}
+
 }  // namespace

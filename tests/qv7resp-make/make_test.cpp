@@ -197,6 +197,58 @@ TEST(Make, ReopensAFile)
     EXPECT_EQ(broken.error, directory.file("broken.rsp") + ":2:13: error: the value \"7\" of DIAGLEVEL is out of its range 0 - 4 [value-range]\n");
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A file laid out by hand is changed, not laid out again: --from alone copies it byte for byte, and
+// --set changes that line alone, in its own layout; --reformat asks for the generator's layout.
+TEST(Make, FromChangesOnlyTheLinesTheOptionsChange)
+{
+    TemporaryDirectory directory;
+    const std::string solo = ReadFile(std::string(QV7RESP_SOURCE_DIR) + "/examples/solo.rsp");
+    struct LayoutCase {
+        const char* name;
+        std::string bytes;
+        std::string diagLine;  // once DIAGLEVEL=4 is set
+    };
+    const LayoutCase cases[] = {
+        {"as the generator writes it", solo, "DIAGLEVEL          = 4"},
+        {"no spaces around '=', LF line ends", Replaced(Replaced(solo, "DIAGLEVEL          = 2", "DIAGLEVEL=2"), "\r\n", "\n"), "DIAGLEVEL=4"},
+        {"a title of its own, comments, spaces-only lines, no last line end",
+         [&] {
+             const std::string laid = Replaced(Replaced(Replaced(solo, "* OXM QV7 for Korvo - Solo", "* node 12"), "\r\n\r\n", "\r\n \r\n"),
+                                               "MAXAGENTS          = 50", "* raised for the night shift\r\nMAXAGENTS          = 50");
+             return laid.substr(0, laid.size() - 2);
+         }(),
+         "DIAGLEVEL          = 4"},
+    };
+    for (const LayoutCase& c : cases) {
+        const std::string earlier = directory.file("earlier.rsp");
+        std::ofstream(earlier, std::ios::binary | std::ios::trunc) << c.bytes;
+        const std::string copy = directory.file("copy.rsp");
+        std::remove(copy.c_str());
+
+        const Made copied = Make({"--from", earlier, "-o", copy});
+        EXPECT_EQ(copied.status, 0) << c.name << ": " << copied.error;
+        EXPECT_EQ(ReadFile(copy), c.bytes) << c.name;
+        EXPECT_EQ(copied.error, "") << c.name;
+
+        std::string expected = c.bytes;
+        const std::size_t line = expected.find("DIAGLEVEL");
+        expected.replace(line, expected.find_first_of("\r\n", line) - line, c.diagLine);
+        EXPECT_EQ(Make({"--from", earlier, "-s", "DIAGLEVEL=4"}).output, expected) << c.name;
+
+        const Made reformatted = Make({"--from", earlier, "--reformat", "-s", "DIAGLEVEL=2"});
+        EXPECT_EQ(reformatted.output.substr(0, 30), "* OXM QV7 for Korvo - Solo\r\n\r\n") << c.name;
+        EXPECT_NE(reformatted.output.find("DIAGLEVEL          = 2\r\n"), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(Make({"-e", "Solo", "--reformat"}).status, 2) << "--reformat without --from";
+}
+
 mode_t ModeOf(const std::string& path)
 {
     struct stat status {};
