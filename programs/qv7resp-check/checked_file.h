@@ -5,6 +5,7 @@
 #include "core/check/response_checker.h"
 
 #include <string>
+#include <string_view>
 
 // A file that could not be read, and the system's reason.
 struct UnreadableFile {
@@ -16,6 +17,9 @@ struct UnreadableFile {
 std::string ShownName(const std::string& name);
 
 const char* SeverityName(Severity severity);
+
+// How many characters `bytes` of the code page are, as editors and code-scanning services count.
+std::size_t CharacterCount(std::string_view bytes, const CodePageText& codePage);
 
 // The column of `d` counted in characters rather than bytes, as editors and code-scanning
 // services count: the bytes before it in its line, read in the code page. The byte column when

@@ -1,5 +1,7 @@
 #include "machine_reports.h"
 
+#include "core/document/file_fixes.h"
+
 #include "core/base/byte_hash.h"
 #include "core/base/files.h"
 
@@ -106,7 +108,7 @@ std::string EscapedProperty(const std::string& text)
 // the one a JSON library prints with an indent of two, written a problem at a time.
 void JsonReport::add(const std::string& file, const Diagnostic& d, const CodePageText& codePage)
 {
-    const nlohmann::json problem = {
+    nlohmann::json problem = {
         {"file", ShownName(file)},
         {"line", d.line},
         {"column", d.column},
@@ -115,6 +117,8 @@ void JsonReport::add(const std::string& file, const Diagnostic& d, const CodePag
         {"keyword", codePage.toUtf8(d.keyword)},
         {"message", d.message},
     };
+    if (!d.suggestion.empty())
+        problem["suggestion"] = codePage.toUtf8(d.suggestion);
     std::fputs(started_ ? ",\n    " : "{\n  \"problems\": [\n    ", stdout);
     std::fputs(Indented(Dumped(problem), 4).c_str(), stdout);
     started_ = true;
@@ -137,13 +141,23 @@ void SarifReport::add(const std::string& file, const Diagnostic& d, const CodePa
     if (!d.source.empty() || d.column > 1)
         region["startColumn"] = CharacterColumn(d, codePage);
     const nlohmann::json artifact = {{"uri", UriOf(ShownName(file))}};
-    const nlohmann::json result = {
+    nlohmann::json result = {
         {"ruleId", TextOf(d.rule).name},
         {"ruleIndex", static_cast<int>(d.rule)},
         {"level", SeverityName(d.severity)},
         {"message", {{"text", d.message}}},
         {"locations", {{{"physicalLocation", {{"artifactLocation", artifact}, {"region", region}}}}}},
     };
+    // The same mend --fix makes, for a service that offers it.
+    if (const std::optional<WordFix> fix = WordFixOf(d, d.source)) {
+        const nlohmann::json deleted = {{"startLine", d.line}, {"startColumn", CharacterCount(d.source.substr(0, fix->start), codePage) + 1},
+                                        {"endColumn", CharacterCount(d.source.substr(0, fix->end), codePage) + 1}};
+        const std::string inserted = codePage.toUtf8(fix->text);
+        result["fixes"] = {{
+            {"description", {{"text", "Replace with '" + inserted + "'"}}},
+            {"artifactChanges", {{{"artifactLocation", artifact}, {"replacements", {{{"deletedRegion", deleted}, {"insertedContent", {{"text", inserted}}}}}}}}},
+        }};
+    }
     // Results stand at the depth of four objects and arrays in the log.
     const std::string text = std::string(anyResult_ ? ",\n        " : "\n        ") + Indented(Dumped(result), 8);
     anyResult_ = true;

@@ -2,6 +2,10 @@
 #include "core/base/code_page.h"
 #include "core/base/code_page_text.h"
 #include "core/base/files.h"
+#include "core/base/output_failure_text.h"
+#include "core/base/output_file.h"
+#include "core/document/file_fixes.h"
+#include "core/document/unified_diff.h"
 #include "check_configuration.h"
 #include "checked_file.h"
 #include "core/check/response_checker.h"
@@ -10,6 +14,7 @@
 #include "text_report.h"
 #include "tool_support/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <fcntl.h>
@@ -37,6 +43,8 @@ constexpr std::size_t kDefaultProblemLimit = 200;
 
 enum class Format { Text, Json, Sarif, Github, Gitlab, Checkstyle };
 enum class Color { Auto, Always, Never };
+// What is done with the fixes that have one answer.
+enum class Fixes { Reported, Made, Shown };
 
 struct Options {
     ULONG codePage = 0;                       // 0: the configuration's, else the locale's
@@ -45,6 +53,7 @@ struct Options {
     bool warningsAsErrors = false;
     bool honourExceptions = true;
     bool readConfiguration = true;
+    Fixes fixes = Fixes::Reported;
     std::optional<std::size_t> problemLimit;  // none: the configuration's, else the default
     std::vector<std::pair<RuleAction, std::string>> ruleLists;  // in the order given
     std::vector<std::string> files;
@@ -74,6 +83,12 @@ void PrintUsage()
                 "      --no-inline-ignore    report every problem, whatever the file's\n"
                 "                            '* qv7resp-check: ignore' comments say\n"
                 "      --no-config           read no %s configuration file\n"
+                "      --fix                 mend in each file what has one answer (a\n"
+                "                            misspelt name or word with one nearest name, LF\n"
+                "                            line ends, a byte-order mark), every other byte\n"
+                "                            kept, then report what is left\n"
+                "      --diff                print those mends as a unified diff instead,\n"
+                "                            and change no file (status 1: a file would change)\n"
                 "      --list-rules          list the rules with a description and an example\n"
                 "  -W, --warnings-as-errors  count warnings as errors for the exit status\n"
                 "  -h, --help                show this help and exit\n"
@@ -111,7 +126,7 @@ constexpr Color kColors[] = {Color::Auto, Color::Always, Color::Never};
 
 Options ParseOptions(int argc, char** argv)
 {
-    enum { kCodePage = 256, kMaxProblems, kColor, kNoInlineIgnore, kListRules, kIgnore, kWarn, kError, kNoConfig };
+    enum { kCodePage = 256, kMaxProblems, kColor, kNoInlineIgnore, kListRules, kIgnore, kWarn, kError, kNoConfig, kFix, kDiff };
     static const option kLongOptions[] = {
         {"code-page", required_argument, nullptr, kCodePage},
         {"format", required_argument, nullptr, 'f'},
@@ -122,6 +137,8 @@ Options ParseOptions(int argc, char** argv)
         {"warn", required_argument, nullptr, kWarn},
         {"error", required_argument, nullptr, kError},
         {"no-config", no_argument, nullptr, kNoConfig},
+        {"fix", no_argument, nullptr, kFix},
+        {"diff", no_argument, nullptr, kDiff},
         {"list-rules", no_argument, nullptr, kListRules},
         {"warnings-as-errors", no_argument, nullptr, 'W'},
         {"help", no_argument, nullptr, 'h'},
@@ -141,6 +158,14 @@ Options ParseOptions(int argc, char** argv)
         case kWarn: options.ruleLists.emplace_back(RuleAction::Warn, optarg); break;
         case kError: options.ruleLists.emplace_back(RuleAction::Error, optarg); break;
         case kNoConfig: options.readConfiguration = false; break;
+        case kFix:
+        case kDiff: {
+            const Fixes asked = c == kFix ? Fixes::Made : Fixes::Shown;
+            if (options.fixes != Fixes::Reported && options.fixes != asked)
+                UsageError(kTool, "--fix and --diff exclude each other");
+            options.fixes = asked;
+            break;
+        }
         case kListRules: ListRules();
         case 'W': options.warningsAsErrors = true; break;
         case 'h': PrintUsage(); std::exit(kClean);
@@ -152,6 +177,8 @@ Options ParseOptions(int argc, char** argv)
         options.files.emplace_back(argv[i]);
     if (options.files.empty())
         UsageError(kTool, "no file to check");
+    if (options.fixes != Fixes::Reported && std::find(options.files.begin(), options.files.end(), "-") != options.files.end())
+        UsageError(kTool, std::string(options.fixes == Fixes::Made ? "--fix" : "--diff") + " mends files; standard input is none");
     // A mistake in a list of rules is the command line's, whatever file it would apply to.
     RuleLevels tried;
     for (const auto& [action, list] : options.ruleLists) {
@@ -175,6 +202,18 @@ TextStyle TextStyleFor(const Options& options)
     return style;
 }
 
+void Configure(ResponseChecker& checker, const Options& options, const CheckSettings& settings, bool keepSourceLines, int fd)
+{
+    checker.setProblemLimit(*settings.problemLimit, "too many problems: the check stopped after " + std::to_string(*settings.problemLimit) +
+                                                        " (--max-problems=N sets the limit, 0 lifts it)");
+    checker.setKeepSourceLines(keepSourceLines);
+    checker.setHonourExceptions(options.honourExceptions);
+    checker.setRuleLevels(settings.levels);
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        checker.setReadableByOthers((status.st_mode & (S_IRGRP | S_IROTH)) != 0);
+}
+
 // Reads the file through the checker in pieces, stops reading once the checker has stopped, and
 // hands each problem to `take`; answers why the file could not be read, if it could not.
 std::optional<std::string> CheckFile(const std::string& name, const Options& options, const CheckSettings& settings, bool keepSourceLines,
@@ -185,14 +224,7 @@ std::optional<std::string> CheckFile(const std::string& name, const Options& opt
     if (fd < 0)
         return std::strerror(errno);
     ResponseChecker checker(*settings.codePage);
-    checker.setProblemLimit(*settings.problemLimit, "too many problems: the check stopped after " + std::to_string(*settings.problemLimit) +
-                                                        " (--max-problems=N sets the limit, 0 lifts it)");
-    checker.setKeepSourceLines(keepSourceLines);
-    checker.setHonourExceptions(options.honourExceptions);
-    checker.setRuleLevels(settings.levels);
-    struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-        checker.setReadableByOthers((status.st_mode & (S_IRGRP | S_IROTH)) != 0);
+    Configure(checker, options, settings, keepSourceLines, fd);
     const int error = ReadInPieces(fd, [&](const char* bytes, std::size_t size) {
         checker.feed(bytes, size);
         return !checker.stopped();
@@ -201,6 +233,69 @@ std::optional<std::string> CheckFile(const std::string& name, const Options& opt
         close(fd);
     if (error != 0)
         return std::strerror(error);
+    checker.finish(take);
+    return std::nullopt;
+}
+
+// The whole of the file at `path`; or the errno that kept it from being read.
+std::variant<std::string, int> ReadWhole(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    std::string bytes;
+    const int error = ReadInPieces(fd, [&](const char* piece, std::size_t size) {
+        bytes.append(piece, size);
+        return true;
+    });
+    close(fd);
+    if (error != 0)
+        return error;
+    return bytes;
+}
+
+// --fix and --diff on one file: the fixes of every problem found (however many), made through the
+// safe writer, only over the file as it was read, and the problems left handed to `take`; or
+// shown as a diff on standard output. Answers why the file could not be read or written, if it
+// could not, and sets `changed` when it was or would be changed.
+std::optional<std::string> FixFile(const std::string& name, const Options& options, const CheckSettings& settings, bool keepSourceLines,
+                                   const ResponseChecker::DiagnosticSink& take, bool& changed)
+{
+    const std::variant<std::string, int> read = ReadWhole(name);
+    if (const int* error = std::get_if<int>(&read))
+        return std::strerror(*error);
+    const std::string& original = std::get<std::string>(read);
+    ResponseChecker finder(*settings.codePage);
+    finder.setHonourExceptions(options.honourExceptions);
+    finder.setRuleLevels(settings.levels);
+    finder.feed(original.data(), original.size());
+    const ResponseDocument document = ResponseDocument::FromBytes(original);
+    const LineEdits fixes = FixesFor(document, finder.finish());
+    changed = !fixes.empty();
+    if (options.fixes == Fixes::Shown) {
+        const std::string diff = UnifiedDiff(document, fixes, name);
+        std::fwrite(diff.data(), 1, diff.size(), stdout);
+        return std::nullopt;
+    }
+    const std::string fixed = changed ? fixes.appliedTo(document).bytes() : original;
+    if (changed) {
+        // Not over a file another program changed since it was read.
+        const ReplacedFileCheck unchanged = [&](const std::string& path) {
+            const std::variant<std::string, int> now = ReadWhole(path);
+            return std::holds_alternative<std::string>(now) && std::get<std::string>(now) == original;
+        };
+        const auto write = [&](std::FILE* stream) { return std::fwrite(fixed.data(), 1, fixed.size(), stream) == fixed.size() && std::fflush(stream) == 0; };
+        const OutputResult result = WriteOutputFile(name, ExistingFile::ReplaceWritable, write, Readers::AsUsual, SystemWriterCalls(), unchanged);
+        if (const std::optional<OutputFailure>& failure = result.failure)
+            return failure->reason == OutputFailure::Reason::ChangedMeanwhile ? "changed by another program while it was fixed; nothing written"
+                                                                              : "not fixed: " + DescribeOutputFailure(*failure);
+    }
+    ResponseChecker checker(*settings.codePage);
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    Configure(checker, options, settings, keepSourceLines, fd);
+    if (fd >= 0)
+        close(fd);
+    checker.feed(fixed.data(), fixed.size());
     checker.finish(take);
     return std::nullopt;
 }
@@ -265,6 +360,7 @@ int main(int argc, char** argv)
     std::vector<UnreadableFile> unreadable;
     std::size_t errors = 0;
     std::size_t warnings = 0;
+    bool wouldChange = false;
     for (const std::string& argument : options.files) {
         const std::vector<NamedFile> files = FilesNamedBy(argument);
         // A misspelt folder in a pipeline would otherwise pass without a word.
@@ -302,7 +398,14 @@ int main(int argc, char** argv)
                 case Format::Checkstyle: checkstyle->add(name, d, codePage); break;
                 }
             };
-            if (const std::optional<std::string> reason = CheckFile(name, options, settings, keepSourceLines, take)) {
+            bool changed = false;
+            const std::optional<std::string> reason = options.fixes == Fixes::Reported
+                                                          ? CheckFile(name, options, settings, keepSourceLines, take)
+                                                          : FixFile(name, options, settings, keepSourceLines,
+                                                                    options.fixes == Fixes::Shown ? ResponseChecker::DiagnosticSink([](const Diagnostic&) {}) : take,
+                                                                    changed);
+            wouldChange = wouldChange || changed;
+            if (reason) {
                 ReportError(kTool, name + ": " + *reason);
                 unreadable.push_back({name, *reason});
             } else if (checkstyle) {
@@ -320,6 +423,8 @@ int main(int argc, char** argv)
         checkstyle->finish(unreadable);
     else if (options.format == Format::Text && style.showSource)
         PrintCount(errors, warnings, style);
+    if (options.fixes == Fixes::Shown)
+        return !unreadable.empty() ? kTrouble : wouldChange ? kProblems : kClean;
     const bool failed = errors != 0 || (options.warningsAsErrors && warnings != 0);
     return !unreadable.empty() ? kTrouble : failed ? kProblems : kClean;
 }

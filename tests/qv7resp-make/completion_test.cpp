@@ -86,7 +86,7 @@ TEST(Completion, CompletesTheCheckersOptionsRulesAndResponseFiles)
         std::ofstream(directory.file(name)) << "";
     ASSERT_EQ(mkdir(directory.file("site b").c_str(), 0755), 0);
     const std::vector<Typed> cases = {
-        {"an option taking a value, once and twice", "--f", "--format=", 2},
+        {"an option taking a value, once and twice", "--fo", "--format=", 2},
         {"a format after '='", "--format=s", "--format=sarif "},
         {"a word after a separate option", "--color n", "--color never "},
         {"the next rule of a list", "--ignore=value-range,wr", "--ignore=value-range,wrong-edition "},

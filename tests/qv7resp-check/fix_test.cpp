@@ -1,0 +1,165 @@
+// qv7resp-check --fix and --diff: what has one answer is mended, every other byte stays, and the
+// diff is one patch(1) applies; a report can carry the same mends.
+#include "child_process.h"
+#include "temporary_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string kSolo = ReadFile(std::string(QV7RESP_SOURCE_DIR) + "/examples/solo.rsp");
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+ChildResult Check(const std::vector<std::string>& arguments, ChildOptions options = {})
+{
+    std::vector<std::string> argv = {QV7RESP_CHECK, "--no-config", "--code-page=437"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunChild(argv, options);
+}
+
+struct MistakeCase {
+    const char* name;
+    std::string mistaken;
+    std::string fixed;  // what --fix makes of it
+    std::string left;   // the problems left, as the text report names their rules
+};
+
+std::vector<MistakeCase> Mistakes()
+{
+    return {
+        {"a misspelt keyword", Replaced(kSolo, "NNAME              = SOLO01", "NNAMEE = SOLO01"),
+         Replaced(kSolo, "NNAME              = SOLO01", "NNAME = SOLO01"), ""},
+        {"a misspelt edition", Replaced(kSolo, "COMP              = Solo", "COMP              = Sollo"), kSolo, ""},
+        {"a misspelt component, its trailing spaces kept", Replaced(kSolo, "COMP              = Manuals", "COMP = Manuls  "),
+         Replaced(kSolo, "COMP              = Manuals", "COMP = Manuals  "), ""},
+        {"an option word in another case", Replaced(kSolo, "CFGUPDATE         = AUTO", "CFGUPDATE=auto"),
+         Replaced(kSolo, "CFGUPDATE         = AUTO", "CFGUPDATE=AUTO"), ""},
+        {"a byte-order mark", "\xEF\xBB\xBF" + kSolo, kSolo, ""},
+        {"LF line ends, and none at the end",
+         [] {
+             std::string lf = Replaced(kSolo, "\r\n", "\n");
+             lf.pop_back();
+             return lf;
+         }(),
+         kSolo, ""},
+        {"a misspelt keyword whose name is given already", Replaced(kSolo, "*DIAGPATH          = char(215)", "DIAGLEVL = 1"),
+         Replaced(kSolo, "*DIAGPATH          = char(215)", "DIAGLEVL = 1"), "unknown-keyword"},
+        {"an out-of-range value, which has no one answer", Replaced(kSolo, "DIAGLEVEL          = 2", "DIAGLEVEL          = 9"),
+         Replaced(kSolo, "DIAGLEVEL          = 2", "DIAGLEVEL          = 9"), "value-range"},
+    };
+}
+
+// The rules the text report names, in order, joined by spaces.
+std::string RulesIn(const std::string& report)
+{
+    std::string rules;
+    for (std::size_t open = report.find(" ["); open != std::string::npos; open = report.find(" [", open + 1)) {
+        const std::size_t close = report.find("]\n", open);
+        if (close == std::string::npos)
+            break;
+        rules += (rules.empty() ? "" : " ") + report.substr(open + 2, close - open - 2);
+    }
+    return rules;
+}
+
+TEST(CheckerFixes, FixMendsWhatHasOneAnswerAndTheDiffIsThePatchOfIt)
+{
+    for (const MistakeCase& c : Mistakes()) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        const std::string path = directory.file("answers.rsp");
+        std::ofstream(path, std::ios::binary) << c.mistaken;
+
+        const ChildResult diff = Check({"--diff", path});
+        EXPECT_EQ(diff.exitStatus, c.fixed == c.mistaken ? 0 : 1) << diff.standardError;
+        EXPECT_EQ(ReadFile(path), c.mistaken) << "--diff changes no file";
+        const std::string patched = directory.file("patched.rsp");
+        std::ofstream(patched, std::ios::binary) << c.mistaken;
+        const std::string patch = directory.file("fix.patch");
+        std::ofstream(patch, std::ios::binary) << diff.standardOutput;
+        const ChildResult applied = RunChild({"/usr/bin/patch", "--quiet", patched, patch}, {});
+        EXPECT_EQ(applied.exitStatus, 0) << applied.standardOutput << applied.standardError;
+        EXPECT_EQ(ReadFile(patched), c.fixed) << "the diff, applied by patch";
+
+        const ChildResult fixed = Check({"--fix", path});
+        EXPECT_EQ(fixed.exitStatus, c.left.empty() ? 0 : 1) << fixed.standardError;
+        EXPECT_EQ(ReadFile(path), c.fixed);
+        EXPECT_EQ(RulesIn(fixed.standardOutput), c.left) << fixed.standardOutput;
+
+        const ChildResult again = Check({"--diff", path});
+        EXPECT_EQ(again.exitStatus, 0);
+        EXPECT_EQ(again.standardOutput, "") << "a file fixed has nothing more to fix";
+    }
+}
+
+// A fix is made through the safe writer, and is reported when it cannot be; standard input is no
+// file to mend; the two options exclude each other.
+TEST(CheckerFixes, AFixThatCannotBeWrittenIsAnErrorAndTheFileStaysAsItWas)
+{
+    TemporaryDirectory directory;
+    const std::string folder = directory.file("shared");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(directory.path().c_str(), 0755), 0);
+    const std::string path = folder + "/answers.rsp";
+    const std::string mistaken = Replaced(kSolo, "NNAME              = SOLO01", "NNAMEE = SOLO01");
+    std::ofstream(path, std::ios::binary) << mistaken;
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+
+    ChildOptions ordinary;
+    ordinary.asOrdinaryUser = true;
+    const ChildResult refused = Check({"--fix", path}, ordinary);
+    if (refused.exitStatus == 126)
+        GTEST_SKIP() << "no process here can become an ordinary user";
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_NE(refused.standardError.find(path + ": not fixed: "), std::string::npos) << refused.standardError;
+    EXPECT_EQ(ReadFile(path), mistaken);
+
+    EXPECT_EQ(Check({"--fix", "-"}).exitStatus, 2);
+    EXPECT_EQ(Check({"--fix", "--diff", path}).exitStatus, 2);
+}
+
+// The mends a report carries are the ones --fix makes: JSON names each problem's suggestion, and
+// SARIF results carry them as fixes, in a log the schema validates.
+TEST(CheckerFixes, ReportsCarryTheSameMends)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("answers.rsp");
+    std::ofstream(path, std::ios::binary) << Replaced(Replaced(kSolo, "COMP              = Manuals", "COMP              = Manuls"),
+                                                      "NNAME              = SOLO01", "NNAMEE = SOLO01");
+    const ChildResult json = Check({"--format=json", path});
+    EXPECT_NE(json.standardOutput.find("\"suggestion\": \"Manuals\""), std::string::npos) << json.standardOutput;
+    EXPECT_NE(json.standardOutput.find("\"suggestion\": \"NNAME\""), std::string::npos);
+
+    const ChildResult sarif = Check({"--format=sarif", path});
+    const std::string log = directory.file("log.sarif");
+    std::ofstream(log) << sarif.standardOutput;
+    const ChildResult validated = RunChild({"/usr/bin/python3", "-c",
+                                            "import json, sys, jsonschema\n"
+                                            "schema = json.load(open(sys.argv[1]))\n"
+                                            "log = json.load(open(sys.argv[2]))\n"
+                                            "jsonschema.validate(log, schema, format_checker=jsonschema.FormatChecker())\n"
+                                            "for r in log['runs'][0]['results']:\n"
+                                            "    for f in r.get('fixes', []):\n"
+                                            "        for c in f['artifactChanges']:\n"
+                                            "            for p in c['replacements']:\n"
+                                            "                d = p['deletedRegion']\n"
+                                            "                print(r['ruleId'], d['startLine'], d['startColumn'], d['endColumn'], p['insertedContent']['text'])\n",
+                                            SARIF_SCHEMA, log},
+                                           {});
+    EXPECT_EQ(validated.exitStatus, 0) << validated.standardError;
+    EXPECT_EQ(validated.standardOutput, "unknown-component 5 21 27 Manuals\nunknown-keyword 38 1 7 NNAME\n");
+}
+
+}  // namespace
