@@ -132,13 +132,7 @@ std::string EditDocument::whyOf(const Stray& stray) const
 
 std::optional<ULONG> EditDocument::offeredComponent(std::string_view name) const
 {
-    if (!draft_.edition)
-        return std::nullopt;
-    for (const ComponentEntry* c = ComponentCatalog; c->componentBit != 0; ++c) {
-        if ((ProductCatalog[*draft_.edition].componentMask & c->componentBit) != 0 && name == CatalogText(c->nameId))
-            return c->componentBit;
-    }
-    return std::nullopt;
+    return draft_.edition ? ComponentOfEdition(name, *draft_.edition) : std::nullopt;
 }
 
 // The field of the edition a stray line was most likely meant for, while it is free: an unknown

@@ -105,5 +105,8 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const
     QString item = tr("Line %1: %2 (%3)").arg(line.line).arg(start, Printable(QString::fromStdString(line.why)));
     if (line.suggestion)
         item += tr("; suggested: %1").arg(QString::fromStdString(*line.suggestion));
+    // An exception applies to the line after it: it goes with this one, never to the next.
+    for (const std::size_t exception : line.exceptionLines)
+        item += tr("; with the exception comment on line %1").arg(exception);
     return item;
 }

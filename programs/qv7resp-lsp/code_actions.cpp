@@ -4,6 +4,7 @@
 #include "line_reading.h"
 
 #include "core/catalog/keyword_catalog.h"
+#include "core/document/file_fixes.h"
 #include "core/read/check_rules.h"
 #include "core/read/response_reader.h"
 
@@ -63,24 +64,19 @@ json CodeActions(const FeatureContext& context, std::size_t first, std::size_t l
         const ::Diagnostic& d = finding.diagnostic;
         const json range = RangeJson(context, finding.start, finding.end);
         const json diagnostic = {{"range", range}, {"code", TextOf(d.rule).name}, {"message", d.message}};
-        if (!d.suggestion.empty()) {
-            const std::string suggestion = context.codePage.toUtf8(d.suggestion);
-            std::size_t end = finding.end;
-            std::string replacement = suggestion;
-            // A keyword keeps the file's layout: it is written anew up to its value, as the
-            // writer lays an assignment out.
-            const std::string_view rest = std::string_view(document.text()).substr(finding.end);
-            const std::size_t equals = rest.find_first_not_of(' ');
-            if (d.rule == CheckRule::UnknownKeyword && equals != std::string_view::npos && rest[equals] == '=') {
-                end += std::min(rest.find_first_not_of(' ', equals + 1), rest.size());
-                replacement = AssignmentStart(suggestion);
-            }
-            json action = Action(context, "Change to \"" + suggestion + "\"", "quickfix", RangeJson(context, finding.start, end), replacement);
+        const std::string inCodePage = context.codePage.fromUtf8(document.line(at.line));
+        // The same mend as qv7resp-check --fix: the word alone, the rest of the line as it is.
+        if (const std::optional<WordFix> fix = WordFixOf(d, inCodePage)) {
+            const std::string suggestion = context.codePage.toUtf8(fix->text);
+            const std::size_t lineStart = document.lineStart(at.line);
+            const std::string_view text = document.line(at.line);
+            const json fixRange = RangeJson(context, lineStart + Utf8OffsetOfColumn(text, inCodePage, fix->start, context.codePage),
+                                            lineStart + Utf8OffsetOfColumn(text, inCodePage, fix->end, context.codePage));
+            json action = Action(context, "Change to \"" + suggestion + "\"", "quickfix", fixRange, suggestion);
             action["diagnostics"] = json::array({diagnostic});
             action["isPreferred"] = true;
             actions.push_back(std::move(action));
         }
-        const std::string inCodePage = context.codePage.fromUtf8(document.line(at.line));
         const bool standsForAssignment = ReadResponseLine(inCodePage, at.line + 1, context.codePage).standsForAssignment;
         if (standsForAssignment && CanBeExcepted(d.rule) && excepted.insert({at.line, d.rule}).second) {
             const char* rule = TextOf(d.rule).name;
@@ -93,7 +89,7 @@ json CodeActions(const FeatureContext& context, std::size_t first, std::size_t l
         }
     }
     for (std::size_t line = first; line <= last && line < document.lines().lineCount(); ++line) {
-        const std::optional<std::size_t> row = RangeCommentKeyword(context.codePage.fromUtf8(document.line(line)));
+        const std::optional<std::size_t> row = RangeCommentKeyword(ReadResponseLine(context.codePage.fromUtf8(document.line(line)), line + 1, context.codePage));
         if (!row)
             continue;
         const std::size_t lineStart = document.lineStart(line);

@@ -8,6 +8,7 @@
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/product_catalog.h"
 #include "core/catalog/value_rules.h"
+#include "core/read/response_reader.h"
 
 #include <algorithm>
 
@@ -121,9 +122,10 @@ json Completion(const FeatureContext& context, TextPosition position)
     const std::size_t lineStart = document.lineStart(position.line);
     const std::size_t cursor = document.offsetOf(position, context.encoding) - lineStart;
     const std::string inCodePage = context.codePage.fromUtf8(line);
+    const ResponseLine typed = ReadResponseLine(inCodePage, position.line + 1, context.codePage);
 
     // A keyword's range comment turns into its assignment, whatever the position within it.
-    if (const std::optional<std::size_t> row = RangeCommentKeyword(inCodePage)) {
+    if (const std::optional<std::size_t> row = RangeCommentKeyword(typed)) {
         const std::string name = KeywordCatalog[*row].name;
         json item = Item(name, kSnippet, RangeJson(context, lineStart, lineStart + line.size()), AssignmentStart(name));
         item["detail"] = "fill in " + name;
@@ -142,7 +144,10 @@ json Completion(const FeatureContext& context, TextPosition position)
         const std::size_t end = equals == std::string_view::npos ? line.size() : std::min(line.find_first_not_of(' ', equals + 1), line.size());
         return json{{"isIncomplete", false}, {"items", KeywordItems(context, RangeJson(context, lineStart + indent, lineStart + end))}};
     }
-    const std::string keyword(TrimSpaces(line.substr(0, equals)));
+    // A value follows only the '=' of a line the reader takes for an assignment.
+    if (typed.kind != LineKind::Assignment)
+        return json::array();
+    const std::string keyword(typed.keyword);
     // The value's start: after the spaces that follow '='; a space is added where there is none.
     std::size_t valueStart = equals + 1;
     while (valueStart < cursor && line[valueStart] == ' ')

@@ -109,7 +109,7 @@ DocumentFacts AnalyzeDocument(const Document& document, const CodePageText& code
         checker.check(line);
         if (line.kind != LineKind::Assignment)
             return true;
-        if (const std::optional<HeaderWord> word = HeaderWordNamed(line.keyword)) {
+        if (const std::optional<HeaderWord> word = line.headerWord) {
             const HeaderReading reading = header.read(*word, line.value, line.number);
             facts.headerGiven[static_cast<std::size_t>(*word)] = true;
             if (*word == HeaderWord::Comp && !facts.compSeen) {
@@ -118,8 +118,8 @@ DocumentFacts AnalyzeDocument(const Document& document, const CodePageText& code
             }
             if (reading.outcome == HeaderReading::Outcome::Taken)
                 facts.components |= reading.componentBit;
-        } else if (const std::optional<std::size_t> row = FindKeyword(std::string(line.keyword))) {
-            facts.filled[*row] = true;
+        } else if (line.keywordRow) {
+            facts.filled[*line.keywordRow] = true;
         }
         return true;
     });

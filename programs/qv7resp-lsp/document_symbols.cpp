@@ -38,7 +38,7 @@ json DocumentSymbols(const FeatureContext& context)
         const ResponseLine typed = ReadResponseLine(inCodePage, line + 1, context.codePage);
         if (typed.kind != LineKind::Assignment)
             continue;
-        const std::optional<HeaderWord> word = HeaderWordNamed(typed.keyword);
+        const std::optional<HeaderWord> word = typed.headerWord;
         const bool namesEdition = word == HeaderWord::Comp && !compSeen;
         compSeen = compSeen || word == HeaderWord::Comp;
         const std::size_t lineStart = document.lineStart(line);

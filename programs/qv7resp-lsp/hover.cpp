@@ -58,21 +58,21 @@ json Hover(const FeatureContext& context, TextPosition position)
     const std::size_t cursor = document.offsetOf(position, context.encoding) - lineStart;
     const std::string inCodePage = context.codePage.fromUtf8(line);
 
-    if (const std::optional<std::size_t> row = RangeCommentKeyword(inCodePage))
-        return Markdown(DescribeKeyword(*row), RangeJson(context, lineStart, lineStart + line.size()));
     const ResponseLine typed = ReadResponseLine(inCodePage, position.line + 1, context.codePage);
+    if (const std::optional<std::size_t> row = RangeCommentKeyword(typed))
+        return Markdown(DescribeKeyword(*row), RangeJson(context, lineStart, lineStart + line.size()));
     if (typed.kind != LineKind::Assignment)
         return nullptr;
     const std::size_t keywordEnd = Utf8OffsetOfColumn(line, inCodePage, typed.keyword.size(), context.codePage);
     const std::size_t valueStart = Utf8OffsetOfColumn(line, inCodePage, typed.valueColumn - 1, context.codePage);
     const std::size_t valueEnd = valueStart + TrimTrailingSpaces(line.substr(valueStart)).size();
-    const std::optional<HeaderWord> word = HeaderWordNamed(typed.keyword);
+    const std::optional<HeaderWord> word = typed.headerWord;
     if (cursor < keywordEnd) {
         const json range = RangeJson(context, lineStart, lineStart + keywordEnd);
         if (word)
             return Markdown(DescribeHeaderWord(*word), range);
-        if (const std::optional<std::size_t> row = FindKeyword(std::string(typed.keyword)))
-            return Markdown(DescribeKeyword(*row), range);
+        if (typed.keywordRow)
+            return Markdown(DescribeKeyword(*typed.keywordRow), range);
         return nullptr;
     }
     if (word == HeaderWord::Comp && cursor >= valueStart && cursor <= valueEnd) {

@@ -7,25 +7,16 @@
 #include "core/choice/response_choice.h"
 #include "core/read/secret_text.h"
 
-std::optional<std::size_t> RangeCommentKeyword(std::string_view inCodePage)
+std::optional<std::size_t> RangeCommentKeyword(const ResponseLine& line)
 {
-    if (!inCodePage.starts_with('*'))
+    if (line.kind != LineKind::Comment || line.commentKind != CommentKind::Range)
         return std::nullopt;
-    const std::string_view name = LeadingName(inCodePage);
-    const std::size_t after = static_cast<std::size_t>(name.data() + name.size() - inCodePage.data());
-    const std::size_t equals = inCodePage.find_first_not_of(' ', after);
-    if (name.empty() || equals == std::string_view::npos || inCodePage[equals] != '=')
-        return std::nullopt;
-    return FindKeyword(std::string(name));
+    return line.rangeRow;
 }
 
 std::string AssignmentStart(std::string_view name)
 {
-    const std::size_t width = HeaderWordNamed(name) ? kHeaderWordWidth : kKeywordWidth;
-    std::string start(name);
-    if (start.size() < width)
-        start.resize(width, ' ');
-    return start + "= ";
+    return AssignmentLine(name, "");
 }
 
 std::string DescribeKeyword(std::size_t row)

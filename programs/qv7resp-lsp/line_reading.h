@@ -2,14 +2,16 @@
 // description of a keyword.
 #pragma once
 
+#include "core/read/response_line.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// The row of KeywordCatalog whose range comment `inCodePage` is ("*NAME   = RANGE", as the writer
-// leaves a keyword without a value); nothing for any other line.
-std::optional<std::size_t> RangeCommentKeyword(std::string_view inCodePage);
+// The row of KeywordCatalog whose range comment `line` is ("*NAME   = RANGE", as the writer
+// leaves a keyword without a value), as the reader typed it; nothing for any other line.
+std::optional<std::size_t> RangeCommentKeyword(const ResponseLine& line);
 
 // The start of an assignment of `name` as the writer lays it out: the name padded, then "= ".
 std::string AssignmentStart(std::string_view name);

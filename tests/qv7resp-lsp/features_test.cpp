@@ -162,6 +162,11 @@ TEST_F(LanguageFeatures, CompleteValuesAfterTheEqualsSign)
             EXPECT_EQ(completion["items"][0]["textEdit"]["range"], c.range);
         }
     }
+    // An indented line is no assignment to the reader, and so has no value to complete.
+    const std::string indented = "file:///nowhere/indented.rsp";
+    server.open(indented, "COMP = Harbor\r\n  DFT_MON_LOCK = \r\n");
+    const json none = server.request("textDocument/completion", {{"textDocument", {{"uri", indented}}}, {"position", {{"line", 1}, {"character", 17}}}})["result"];
+    EXPECT_TRUE(none.is_array() && none.empty()) << none.dump();
 }
 
 TEST_F(LanguageFeatures, TurnARangeCommentIntoItsAssignment)
@@ -209,7 +214,7 @@ TEST_F(LanguageFeatures, OfferTheSuggestionAndAnExceptionAsQuickFixes)
     EXPECT_EQ(actions[0]["title"], "Change to \"MAXAGENTS\"");
     EXPECT_EQ(actions[0]["kind"], "quickfix");
     EXPECT_EQ(actions[0]["diagnostics"][0]["code"], "unknown-keyword");
-    EXPECT_TRUE(Applied(kDocument, actions[0]["edit"]["changes"][kUri]).ends_with("\r\nMAXAGENTS          = 3\r\n")) << "the layout kept";
+    EXPECT_TRUE(Applied(kDocument, actions[0]["edit"]["changes"][kUri]).ends_with("\r\nMAXAGENTS           = 3\r\n")) << "the word alone, the rest of the line as it was";
     EXPECT_EQ(actions[1]["title"], "Ignore unknown-keyword on this line");
     EXPECT_TRUE(Applied(kDocument, actions[1]["edit"]["changes"][kUri]).ends_with("\r\n* qv7resp-check: ignore unknown-keyword -- \r\nMAXAGENT           = 3\r\n"));
 }
