@@ -2,7 +2,9 @@
 // lines, and files with 10,000 and 200,000 comment lines of their own (aim: under 2 s each, and
 // the 200,000-line file within 20x the 10,000-line one: linear in the lines). Removing one listed
 // line out of 10,000 lines without a field, to the list repainted (aim: under one frame, 16 ms).
-// Files of 10,000 and 200,000 lines without a field show the same growth for those.
+// Files of 10,000 and 200,000 lines without a field show the same growth for those. Saving a
+// large file with one value changed, from the change to the file on the disk (aim: no slower than
+// opening it).
 //
 //   build/bench/editor_size_bench
 //   QV7RESP_BENCH_PLATFORM=xcb xvfb-run -a build/bench/editor_size_bench     (on a real X server)
@@ -124,6 +126,33 @@ void RemoveOneLineOf10000(benchmark::State& state)
     }
 }
 
+// A value changed and the file saved, from the change to the bytes on the disk.
+void ChangeAndSave(benchmark::State& state, int lines, std::size_t width)
+{
+    const std::string path = WriteLargeFile(lines, width, true);
+    std::variant<EditDocument, std::string> opened = EditDocument::Open(path, 437);
+    if (const std::string* error = std::get_if<std::string>(&opened)) {
+        state.SkipWithError(error->c_str());
+        unlink(path.c_str());
+        return;
+    }
+    EditDocument& document = std::get<EditDocument>(opened);
+    const std::size_t firstKeyword = document.keywordRows().front();
+    int round = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        document.setValue(firstKeyword, std::to_string(round++ % 2));
+        if (!document.save(path, EditDocument::Overwriting::Anything).written()) {
+            state.SkipWithError("not saved");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    unlink(path.c_str());
+}
+
+BENCHMARK_CAPTURE(ChangeAndSave, TenMegabytes, 100000, 98)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChangeAndSave, TwoHundredThousandCommentLines, 200000, 40)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenToPaint, TenMegabytes, 100000, 98, true)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenToPaint, TenThousandCommentLines, 10000, 40, true)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenToPaint, TwoHundredThousandCommentLines, 200000, 40, true)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

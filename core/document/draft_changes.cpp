@@ -66,7 +66,7 @@ public:
     void setValue(std::size_t line, std::string_view value)
     {
         const ResponseLine assignment = typed(line);
-        std::string text = document_.line(line).text.substr(0, assignment.valueColumn - 1);
+        std::string text(document_.line(line).text.substr(0, assignment.valueColumn - 1));
         // "NAME =" given a value reads "NAME = VALUE", as the line spaces its '='.
         if (assignment.value.empty() && text.ends_with(" =") && !value.empty())
             text.push_back(' ');

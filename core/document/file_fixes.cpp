@@ -46,15 +46,15 @@ std::optional<WordFix> WordFixOf(const Diagnostic& problem, std::string_view lin
 LineEdits FixesFor(const ResponseDocument& document, std::span<const Diagnostic> problems)
 {
     std::set<std::string, std::less<>> given;
-    for (const DocumentLine& line : document.lines())
-        given.emplace(KeywordOf(line.text));
+    for (std::size_t number = 1; number <= document.size(); ++number)
+        given.emplace(KeywordOf(document.line(number).text));
     LineEdits edits;
     std::set<std::size_t> mended;
     bool lineEnds = false;
     for (const Diagnostic& problem : problems) {
         if (problem.line == 0 || problem.line > document.size())
             continue;
-        const std::string& text = document.line(problem.line).text;
+        const std::string_view text = document.line(problem.line).text;
         if (problem.rule == CheckRule::LineEnd) {
             lineEnds = true;
             continue;
@@ -62,7 +62,7 @@ LineEdits FixesFor(const ResponseDocument& document, std::span<const Diagnostic>
         if (problem.rule == CheckRule::ByteOrderMark && problem.line == 1) {
             for (const std::string_view mark : kByteOrderMarks) {
                 if (text.starts_with(mark) && mended.insert(1).second) {
-                    edits.replace(1, text.substr(mark.size()));
+                    edits.replace(1, std::string(text.substr(mark.size())));
                     break;
                 }
             }
@@ -73,7 +73,7 @@ LineEdits FixesFor(const ResponseDocument& document, std::span<const Diagnostic>
             continue;
         if (problem.rule == CheckRule::UnknownKeyword && !given.insert(fix->text).second)
             continue;
-        edits.replace(problem.line, text.substr(0, fix->start) + fix->text + text.substr(fix->end));
+        edits.replace(problem.line, std::string(text.substr(0, fix->start)).append(fix->text).append(text.substr(fix->end)));
     }
     // The checker names the first line of LF alone; every one of them is mended, and a last line
     // without a line end gets one.

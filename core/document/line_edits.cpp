@@ -36,7 +36,7 @@ std::vector<LineEdits::Step> LineEdits::steps(const ResponseDocument& document) 
 {
     using Kind = Step::Kind;
     const LineEnd usual = document.usualEnd();
-    const bool endsWithoutLineEnd = document.size() > 0 && document.lines().back().end == LineEnd::None;
+    const bool endsWithoutLineEnd = document.size() > 0 && document.line(document.size()).end == LineEnd::None;
     // The lines of the new document, each with the old line it was, if any, unchanged.
     struct Out {
         DocumentLine line;
@@ -66,7 +66,8 @@ std::vector<LineEdits::Step> LineEdits::steps(const ResponseDocument& document) 
             removedBefore.push_back(out.size());
             continue;
         }
-        DocumentLine line{change->second.text.value_or(old.text), change->second.end.value_or(old.end)};
+        const std::optional<std::string>& text = change->second.text;
+        DocumentLine line{text ? std::string_view(*text) : old.text, change->second.end.value_or(old.end)};
         const bool changed = line != old;
         out.push_back({std::move(line), number, changed});
     }
@@ -105,11 +106,45 @@ ResponseDocument LineEdits::appliedTo(const ResponseDocument& document) const
 {
     if (empty())
         return document;
-    std::vector<DocumentLine> lines;
-    lines.reserve(document.size());
-    for (Step& step : steps(document)) {
-        if (step.kind != Step::Kind::Remove)
-            lines.push_back(std::move(step.line));
+    // One pass, a line held back until the next one shows it was not the last: only the last
+    // line may go without a line end (as steps() lays down).
+    const LineEnd usual = document.usualEnd();
+    const bool endsWithoutLineEnd = document.size() > 0 && document.line(document.size()).end == LineEnd::None;
+    DocumentBuilder changed;
+    changed.reserve(document.bytes().size() + 64);
+    std::optional<DocumentLine> held;
+    bool heldPutIn = false;
+    const auto add = [&](DocumentLine line, bool putIn) {
+        if (held) {
+            if (held->end == LineEnd::None)
+                held->end = usual;
+            changed.add(*held);
+        }
+        held = line;
+        heldPutIn = putIn;
+    };
+    const auto putIn = [&](std::size_t before) {
+        if (const auto found = inserted_.find(before); found != inserted_.end()) {
+            for (const std::string& text : found->second)
+                add({text, usual}, true);
+        }
+    };
+    for (std::size_t number = 1; number <= document.size(); ++number) {
+        putIn(number);
+        const DocumentLine old = document.line(number);
+        const auto change = changes_.find(number);
+        if (change == changes_.end()) {
+            add(old, false);
+        } else if (!change->second.removed) {
+            const std::optional<std::string>& text = change->second.text;
+            add({text ? std::string_view(*text) : old.text, change->second.end.value_or(old.end)}, false);
+        }
     }
-    return ResponseDocument(std::move(lines));
+    putIn(document.size() + 1);
+    if (held) {
+        if (heldPutIn && endsWithoutLineEnd)
+            held->end = LineEnd::None;
+        changed.add(*held);
+    }
+    return changed.take();
 }

@@ -1,42 +1,47 @@
 #include "core/document/response_document.h"
 
-ResponseDocument ResponseDocument::FromBytes(std::string_view bytes)
+ResponseDocument ResponseDocument::FromBytes(std::string bytes)
 {
-    std::vector<DocumentLine> lines;
-    while (!bytes.empty()) {
-        const std::size_t feed = bytes.find('\n');
+    ResponseDocument document;
+    document.bytes_ = std::move(bytes);
+    const std::string_view all = document.bytes_;
+    for (std::size_t start = 0; start < all.size();) {
+        const std::size_t feed = all.find('\n', start);
         if (feed == std::string_view::npos) {
-            lines.push_back({std::string(bytes), LineEnd::None});
+            document.lines_.push_back({start, all.size() - start, LineEnd::None});
             break;
         }
-        const bool carriageReturn = feed > 0 && bytes[feed - 1] == '\r';
-        lines.push_back({std::string(bytes.substr(0, carriageReturn ? feed - 1 : feed)), carriageReturn ? LineEnd::CrLf : LineEnd::LfAlone});
-        bytes.remove_prefix(feed + 1);
+        const bool carriageReturn = feed > start && all[feed - 1] == '\r';
+        document.lines_.push_back({start, feed - start - (carriageReturn ? 1 : 0), carriageReturn ? LineEnd::CrLf : LineEnd::LfAlone});
+        start = feed + 1;
     }
-    return ResponseDocument(std::move(lines));
-}
-
-std::string ResponseDocument::bytes() const
-{
-    std::size_t size = 0;
-    for (const DocumentLine& line : lines_)
-        size += line.text.size() + 2;
-    std::string bytes;
-    bytes.reserve(size);
-    for (const DocumentLine& line : lines_)
-        bytes.append(line.text).append(BytesOf(line.end));
-    return bytes;
+    return document;
 }
 
 LineEnd ResponseDocument::usualEnd() const
 {
     std::size_t crLf = 0;
     std::size_t lfAlone = 0;
-    for (const DocumentLine& line : lines_) {
+    for (const Span& line : lines_) {
         crLf += line.end == LineEnd::CrLf ? 1 : 0;
         lfAlone += line.end == LineEnd::LfAlone ? 1 : 0;
     }
     return lfAlone > crLf ? LineEnd::LfAlone : LineEnd::CrLf;
+}
+
+std::vector<DocumentLine> ResponseDocument::lines() const&
+{
+    std::vector<DocumentLine> lines;
+    lines.reserve(lines_.size());
+    for (std::size_t number = 1; number <= lines_.size(); ++number)
+        lines.push_back(line(number));
+    return lines;
+}
+
+void DocumentBuilder::add(const DocumentLine& line)
+{
+    document_.lines_.push_back({document_.bytes_.size(), line.text.size(), line.end});
+    document_.bytes_.append(line.text).append(BytesOf(line.end));
 }
 
 std::string_view BytesOf(LineEnd end)

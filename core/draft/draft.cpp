@@ -129,8 +129,8 @@ Draft DefaultDraft()
     return draft;
 }
 
-DraftReader::DraftReader(ULONG codePage, std::size_t problemLimit)
-    : checker_(codePage), reader_(checker_.codePage(), [this](const ResponseLine& line) { return take(line); })
+DraftReader::DraftReader(ULONG codePage, std::size_t problemLimit, Comments comments)
+    : checker_(codePage), reader_(checker_.codePage(), [this](const ResponseLine& line) { return take(line); }), kept_(comments)
 {
     checker_.setProblemLimit(problemLimit, "too many problems: the file was not read to its end");
     draft_.cfgUpdateStated = false;
@@ -147,7 +147,7 @@ bool DraftReader::take(const ResponseLine& line)
     case LineKind::ExceptionComment:
         if (line.commentKind == CommentKind::Range && line.catalogueRange)
             draft_.rangeLines.try_emplace(line.rangeRow, line.number);
-        if (!IsWrittenAgain(line))
+        if (!IsWrittenAgain(line) && (kept_ == Comments::All || line.kind == LineKind::ExceptionComment))
             comments_.push_back({std::string(line.text), line.kind == LineKind::ExceptionComment, line.number});
         break;
     case LineKind::Malformed:

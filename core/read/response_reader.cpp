@@ -26,6 +26,12 @@ void MakeMalformed(ResponseLine& line, CheckRule rule, std::size_t column, std::
     line.fault = {rule, column, std::move(message)};
 }
 
+// Whether `c` may stand in a keyword's name: the catalogue spells them in capitals, digits and '_'.
+bool IsNameCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // What a plain comment is to the tools that change a file: the title, a keyword's range, or the
 // user's own.
 void TypeComment(ResponseLine& line)
@@ -41,10 +47,19 @@ void TypeComment(ResponseLine& line)
             }
         }
     }
-    const std::size_t nameStart = std::min(text.find_first_not_of(' ', 1), text.size());
-    const std::size_t nameEnd = std::min(text.find_first_of(" =", nameStart), text.size());
-    const std::size_t equals = text.find_first_not_of(' ', nameEnd);
-    if (nameEnd == nameStart || equals == std::string_view::npos || text[equals] != '=')
+    // The name, then spaces and '='. A comment's first word is seldom one: the look stops at the
+    // first character no keyword's name has, and most comments are passed over without a search.
+    constexpr std::size_t kLongestName = 32;
+    std::size_t nameStart = 1;
+    while (nameStart < text.size() && text[nameStart] == ' ')
+        ++nameStart;
+    std::size_t nameEnd = nameStart;
+    while (nameEnd < text.size() && nameEnd - nameStart <= kLongestName && IsNameCharacter(text[nameEnd]))
+        ++nameEnd;
+    std::size_t equals = nameEnd;
+    while (equals < text.size() && text[equals] == ' ')
+        ++equals;
+    if (nameEnd == nameStart || nameEnd - nameStart > kLongestName || equals == text.size() || text[equals] != '=')
         return;
     const std::optional<std::size_t> row = FindKeyword(std::string(text.substr(nameStart, nameEnd - nameStart)));
     if (!row)

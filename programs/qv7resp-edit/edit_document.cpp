@@ -44,7 +44,8 @@ std::variant<EditDocument, std::string> EditDocument::Open(const std::string& pa
         return std::string(S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file");
     }
     // No limit of problems: any file the checker reads opens, to be mended here.
-    DraftReader reader(codePage, 0);
+    // The file's comments stay in its lines; the draft needs only its exceptions.
+    DraftReader reader(codePage, 0, DraftReader::Comments::ExceptionsOnly);
     ByteHash hash;
     std::string content;
     const int failed = ReadInPieces(fd, [&](const char* bytes, std::size_t size) {
@@ -58,10 +59,11 @@ std::variant<EditDocument, std::string> EditDocument::Open(const std::string& pa
         return std::string(std::strerror(failed));
     ReadBack read = reader.finish();
     EditDocument document(codePage);
+    document.openedRead_ = read.draft;
     document.draft_ = std::move(read.draft);
     document.path_ = path;
     document.disk_ = disk;
-    document.opened_ = ResponseDocument::FromBytes(content);
+    document.opened_ = ResponseDocument::FromBytes(std::move(content));
     document.strays_.reserve(read.unplaced.size());
     for (UnplacedLine& line : read.unplaced) {
         const std::size_t number = line.line;
@@ -225,10 +227,10 @@ void EditDocument::acceptSuggestion(std::size_t index)
     eraseStray(index);
     // The line itself is mended where it stands, the rest of it as it was.
     if (opened_) {
-        const std::string& text = opened_->line(number).text;
+        const std::string_view text = opened_->line(number).text;
         const ResponseLine typed = ReadResponseLine(text, number, *codePage_);
-        mendLine(number, suggestion->row ? suggestion->name + text.substr(typed.keyword.size())
-                                         : text.substr(0, typed.valueColumn - 1) + suggestion->name);
+        mendLine(number, suggestion->row ? suggestion->name + std::string(text.substr(typed.keyword.size()))
+                                         : std::string(text.substr(0, typed.valueColumn - 1)) + suggestion->name);
     }
     std::string key;
     if (suggestion->edition) {
@@ -407,13 +409,17 @@ const EditDocument::Base& EditDocument::base() const
     if (base_)
         return *base_;
     LineEdits edits;
+    std::vector<std::size_t> removed;
     for (const std::size_t line : unplacedLines_) {
         const auto mended = mended_.find(line);
         if (mended == mended_.end()) {
             // Its exceptions go with it: before the next line they would silence that one.
             edits.remove(line);
-            for (const std::size_t exception : exceptionsBefore(line))
+            removed.push_back(line);
+            for (const std::size_t exception : exceptionsBefore(line)) {
                 edits.remove(exception);
+                removed.push_back(exception);
+            }
             continue;
         }
         edits.replace(line, mended->second);
@@ -425,20 +431,40 @@ const EditDocument::Base& EditDocument::base() const
         }
     }
     Base base{edits.appliedTo(*opened_), {}};
-    DraftReader reader(codePage_->codePage(), 0);
-    const std::string bytes = base.document.bytes();
-    reader.feed(bytes.data(), bytes.size());
-    base.read = reader.finish().draft;
+    if (mended_.empty()) {
+        // The lines taken out had no place: what the rest says is what the file said, each place
+        // a line earlier for every line taken out before it.
+        std::sort(removed.begin(), removed.end());
+        const auto moved = [&](std::size_t line) {
+            return line - static_cast<std::size_t>(std::upper_bound(removed.begin(), removed.end(), line) - removed.begin());
+        };
+        base.read = openedRead_;
+        base.read.placedLines.clear();
+        for (const auto& [line, key] : openedRead_.placedLines)
+            base.read.placedLines.emplace(moved(line), key);
+        for (auto& [row, line] : base.read.rangeLines)
+            line = moved(line);
+    } else {
+        // A line mended says something of its own: the file is read again.
+        DraftReader reader(codePage_->codePage(), 0, DraftReader::Comments::ExceptionsOnly);
+        const std::string& bytes = base.document.bytes();
+        reader.feed(bytes.data(), bytes.size());
+        base.read = reader.finish().draft;
+    }
     base_ = std::move(base);
     return *base_;
 }
 
+ResponseDocument EditDocument::current() const
+{
+    const Base& from = base();
+    return ChangesToDraft(from.document, from.read, draft_, *codePage_).edits.appliedTo(from.document);
+}
+
 std::string EditDocument::bytes() const
 {
-    if (opened_) {
-        const Base& from = base();
-        return ChangesToDraft(from.document, from.read, draft_, *codePage_).edits.appliedTo(from.document).bytes();
-    }
+    if (opened_)
+        return current().bytes();
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* stream = open_memstream(&buffer, &size);
@@ -484,9 +510,11 @@ OutputResult EditDocument::save(const std::string& path, Overwriting overwriting
         check = [known = *disk_](const std::string& replaced) { return CompareWithDisk(replaced, known) == DiskChange::None; };
     }
     // As the dialog replaces a file: not one the user may not write.
-    const std::string content = bytes();
+    const std::string content = opened_ ? std::string() : bytes();
+    const ResponseDocument changed = opened_ ? current() : ResponseDocument();
+    const std::string& written = opened_ ? changed.bytes() : content;
     const auto write = [&](std::FILE* stream) {
-        return std::fwrite(content.data(), 1, content.size(), stream) == content.size() && std::fflush(stream) == 0;
+        return std::fwrite(written.data(), 1, written.size(), stream) == written.size() && std::fflush(stream) == 0;
     };
     // A file with a password is its owner's alone, as ssh wants of a private key.
     const Readers readers = HoldsSecret(draft_) ? Readers::OwnerOnly : Readers::AsUsual;

@@ -32,6 +32,7 @@
 
 #include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -275,12 +276,14 @@ struct EarlierFile {
 
 // The earlier file named by --from, read in pieces through the draft reader. Nothing when it
 // cannot be read; the reason is then on standard error.
-std::optional<EarlierFile> ReadEarlierFile(const std::string& path, const CodePageText& codePage)
+std::optional<EarlierFile> ReadEarlierFile(const std::string& path, const CodePageText& codePage, bool reformat)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     int error = fd < 0 ? errno : 0;
-    DraftReader reader(codePage.codePage(), kProblemLimit);
+    DraftReader reader(codePage.codePage(), kProblemLimit, reformat ? DraftReader::Comments::All : DraftReader::Comments::ExceptionsOnly);
     std::string bytes;
+    if (struct stat status {}; fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
     if (fd >= 0) {
         error = ReadInPieces(fd, [&](const char* piece, std::size_t size) {
             bytes.append(piece, size);
@@ -292,7 +295,7 @@ std::optional<EarlierFile> ReadEarlierFile(const std::string& path, const CodePa
         ReportError(kTool, path + ": " + std::strerror(error));
         return std::nullopt;
     }
-    return EarlierFile{reader.finish(), ResponseDocument::FromBytes(bytes)};
+    return EarlierFile{reader.finish(), ResponseDocument::FromBytes(std::move(bytes))};
 }
 
 // The bytes of the file to write: the earlier file with only the lines changed that the command
@@ -305,11 +308,13 @@ struct Output {
     {
         if (!changed)
             return WriteDraft(draft, stream, hideSecrets);
+        if (!hideSecrets) {
+            const std::string& bytes = changed->bytes();
+            return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && std::fflush(stream) == 0 && !std::ferror(stream);
+        }
         for (const DocumentLine& line : changed->lines()) {
-            const std::string shown = hideSecrets ? WithSecretHidden(line.text) : std::string();
-            const std::string& text = hideSecrets ? shown : line.text;
-            if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() ||
-                std::fputs(std::string(BytesOf(line.end)).c_str(), stream) < 0)
+            const std::string shown = WithSecretHidden(line.text).append(BytesOf(line.end));
+            if (std::fwrite(shown.data(), 1, shown.size(), stream) != shown.size())
                 return false;
         }
         return std::fflush(stream) == 0 && !std::ferror(stream);
@@ -471,10 +476,10 @@ int main(int argc, char** argv)
     Draft draft = DefaultDraft();
     std::optional<EarlierFile> earlier;
     if (o.from) {
-        earlier = ReadEarlierFile(*o.from, codePage);
+        earlier = ReadEarlierFile(*o.from, codePage, o.reformat);
         if (!earlier)
             return kUsage;
-        const ReadBack& read = earlier->read;
+        ReadBack& read = earlier->read;
         for (const Diagnostic& d : read.problems) {
             if (d.severity == Severity::Error)
                 std::fprintf(stderr, "%s:%zu:%zu: error: %s [%s]\n", o.from->c_str(), d.line, d.column, d.message.c_str(),
@@ -487,7 +492,15 @@ int main(int argc, char** argv)
                                    " has no place in the file written (" + line.why + "); remove the line");
         if (!read.unplaced.empty())
             return kRefused;
-        draft = read.draft;
+        draft = std::move(earlier->read.draft);
+    }
+    // What the earlier file said, for the changes to it: its comments stay in its lines (and in
+    // the draft, which a --reformat writes them from), so a copy needs none of them.
+    Draft said;
+    if (earlier) {
+        KeptComments comments = std::move(draft.comments);
+        said = draft;
+        draft.comments = std::move(comments);
     }
 
     // Values from files, so that a password never stands in the command line others can read.
@@ -507,11 +520,11 @@ int main(int argc, char** argv)
     }
     Output output{std::nullopt, draft};
     if (earlier && !o.reformat) {
-        const DraftChanges changes = ChangesToDraft(earlier->document, earlier->read.draft, draft, codePage);
+        const DraftChanges changes = ChangesToDraft(earlier->document, said, draft, codePage);
         // An exception goes with the line it was written for.
         for (const std::size_t line : changes.exceptionsRemoved)
-            Warn(Quoted(earlier->document.line(line).text) + " is left out: the line it stood before is not written", codePage);
-        output.changed = changes.edits.appliedTo(earlier->document);
+            Warn(Quoted(std::string(earlier->document.line(line).text)) + " is left out: the line it stood before is not written", codePage);
+        output.changed = changes.edits.empty() ? std::move(earlier->document) : changes.edits.appliedTo(earlier->document);
     } else {
         // An exception is written only before the line it was written for.
         for (const std::string& comment : UnwrittenExceptions(draft))

@@ -94,7 +94,7 @@ std::vector<std::string> LinesThatDiffer(const std::string& before, const std::s
         return {"a different number of lines"};
     for (std::size_t i = 1; i <= a.size(); ++i) {
         if (!(a.line(i) == b.line(i)))
-            differ.push_back(b.line(i).text);
+            differ.emplace_back(b.line(i).text);
     }
     return differ;
 }
@@ -152,7 +152,7 @@ TEST(DraftChanges, AValueSetChangesItsLineAloneAndNoChangeChangesNothing)
         std::string expectedLine;
         for (const DocumentLine& line : original.lines()) {
             if (line.text.starts_with("DIAGLEVEL"))
-                expectedLine = line.text.substr(0, line.text.size() - 1) + "4";
+                expectedLine = std::string(line.text.substr(0, line.text.size() - 1)) + "4";
         }
         EXPECT_EQ(LinesThatDiffer(c.bytes, diag.bytes), std::vector<std::string>{expectedLine}) << c.name;
 
@@ -245,10 +245,11 @@ TEST(DraftChanges, ARandomRunOfChangesTouchesNothingButTheFactsChanged)
         std::string bytes = file.bytes;
         // The user's own lines: comments that are neither title nor range, and blank lines.
         std::vector<std::string> own;
-        for (const DocumentLine& line : ResponseDocument::FromBytes(bytes).lines()) {
-            const ResponseLine typed = ReadResponseLine(line.text, 2, kCodePage);
+        const ResponseDocument start = ResponseDocument::FromBytes(bytes);
+        for (std::size_t number = 1; number <= start.size(); ++number) {
+            const ResponseLine typed = ReadResponseLine(start.line(number).text, number, kCodePage);
             if (typed.kind == LineKind::Blank || (typed.kind == LineKind::Comment && typed.commentKind == CommentKind::Plain))
-                own.push_back(line.text);
+                own.emplace_back(typed.text);
         }
         for (int step = 0; step < 25; ++step) {
             const ReadBack read = ReadDraft(bytes);
@@ -295,7 +296,8 @@ TEST(DraftChanges, ARandomRunOfChangesTouchesNothingButTheFactsChanged)
             EXPECT_TRUE(ChangesToDraft(ResponseDocument::FromBytes(bytes), again.draft, wanted, kCodePage).edits.empty()) << where;
             // The user's own lines, in order.
             std::size_t next = 0;
-            for (const DocumentLine& line : ResponseDocument::FromBytes(bytes).lines())
+            const ResponseDocument now = ResponseDocument::FromBytes(bytes);
+            for (const DocumentLine& line : now.lines())
                 next += next < own.size() && line.text == own[next] ? 1 : 0;
             EXPECT_EQ(next, own.size()) << where << ": a line of the user's own was lost or moved";
         }

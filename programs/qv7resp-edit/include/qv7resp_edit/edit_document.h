@@ -188,6 +188,8 @@ private:
         Draft read;
     };
     const Base& base() const;
+    // The file opened, as it is now.
+    ResponseDocument current() const;
 
     std::unique_ptr<CodePageText> codePage_;
     Draft draft_;
@@ -198,6 +200,7 @@ private:
     std::vector<DocumentEdit::Step> journal_;  // the steps of the change being made
     std::optional<DiskFile> disk_;             // the file as opened or last saved
     std::optional<ResponseDocument> opened_;   // the file as opened, byte for byte; none: a new file
+    Draft openedRead_;                         // what it said when it was opened
     std::vector<std::size_t> unplacedLines_;   // its lines without a place
     std::map<std::size_t, std::string> mended_;  // its lines mended, by line
     mutable std::optional<Base> base_;

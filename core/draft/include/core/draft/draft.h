@@ -101,9 +101,14 @@ struct ReadBack {
 // line is unplaced, and every comment is kept where it stood.
 class DraftReader {
 public:
+    // Which comments the draft keeps: every one, for a writer that lays the file out again; or
+    // only the exception comments, which the checks of values ask, for a tool that changes the
+    // file's own lines and so keeps its comments where they stand.
+    enum class Comments { All, ExceptionsOnly };
+
     // Reads until `problemLimit` problems are found (0: never), then stops with a problem that
     // says the file was not read to its end.
-    DraftReader(ULONG codePage, std::size_t problemLimit);
+    DraftReader(ULONG codePage, std::size_t problemLimit, Comments comments = Comments::All);
     DraftReader(const DraftReader&) = delete;
     DraftReader& operator=(const DraftReader&) = delete;
 
@@ -124,6 +129,7 @@ private:
 
     ResponseChecker checker_;
     ResponseReader reader_;
+    Comments kept_;
     ResponseHeader header_;
     Draft draft_;
     std::vector<UnplacedLine> unplaced_;
