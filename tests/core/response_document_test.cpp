@@ -4,10 +4,12 @@
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/product_catalog.h"
+#include "core/check/response_checker.h"
 #include "core/document/draft_changes.h"
 #include "core/document/line_edits.h"
 #include "core/document/response_document.h"
 #include "core/draft/draft.h"
+#include "odd_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +304,49 @@ TEST(DraftChanges, ARandomRunOfChangesTouchesNothingButTheFactsChanged)
             EXPECT_EQ(next, own.size()) << where << ": a line of the user's own was lost or moved";
         }
     }
+}
+
+// The reader decides what each line is, once; the checker and the draft take it from there and
+// agree with it, each in its own words.
+TEST(LineMeaning, TheReaderTheCheckerAndTheDraftAgreeOnEveryLine)
+{
+    using Is = OddLine::Is;
+    const std::string header = "* OXM QV7 for Korvo - Harbor\r\n\r\nCOMP              = Harbor\r\nOVERWRITE         = YES\r\n"
+                               "CFGUPDATE         = AUTO\r\n";
+    constexpr std::size_t kLine = 6;
+    for (const OddLine& c : OddLines()) {
+        const std::string bytes = header + c.text + "\r\n";
+        const ResponseLine line = ReadResponseLine(c.text, kLine, kCodePage);
+        const Is is = line.kind == LineKind::Blank              ? Is::Blank
+                      : line.kind == LineKind::ExceptionComment ? Is::Exception
+                      : line.kind == LineKind::Malformed        ? Is::Malformed
+                      : line.kind == LineKind::Assignment       ? (line.keywordRow || line.headerWord ? Is::Assignment : Is::UnknownAssignment)
+                      : line.commentKind == CommentKind::Title  ? Is::Title
+                      : line.commentKind == CommentKind::Range  ? (line.catalogueRange ? Is::CatalogueRange : Is::Range)
+                                                                : Is::Comment;
+        EXPECT_EQ(is, c.is) << c.name;
+
+        ResponseChecker checker(437);
+        checker.feed(bytes.data(), bytes.size());
+        std::vector<CheckRule> said;
+        for (const Diagnostic& d : checker.finish()) {
+            if (d.line == kLine)
+                said.push_back(d.rule);
+        }
+        const bool syntax = std::find(said.begin(), said.end(), CheckRule::Syntax) != said.end();
+        const bool unknown = std::find(said.begin(), said.end(), CheckRule::UnknownKeyword) != said.end();
+        EXPECT_EQ(syntax, c.is == Is::Malformed) << c.name;
+        EXPECT_EQ(unknown, c.is == Is::UnknownAssignment) << c.name;
+
+        const ReadBack read = ReadDraft(bytes);
+        const bool placed = read.draft.placedLines.contains(kLine);
+        const bool unplaced = std::any_of(read.unplaced.begin(), read.unplaced.end(), [](const UnplacedLine& u) { return u.line == kLine; });
+        EXPECT_EQ(placed, c.is == Is::Assignment) << c.name;
+        EXPECT_EQ(unplaced, c.is == Is::Malformed || c.is == Is::UnknownAssignment) << c.name;
+        const bool range = std::any_of(read.draft.rangeLines.begin(), read.draft.rangeLines.end(), [](const auto& r) { return r.second == kLine; });
+        EXPECT_EQ(range, c.is == Is::CatalogueRange) << c.name;
+    }
+    EXPECT_EQ(ReadResponseLine("* OXM QV7 for Korvo - Harbor", 1, kCodePage).commentKind, CommentKind::Title) << "a title is the first line";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "server_session.h"
 #include "temporary_directory.h"
 
+#include "odd_lines.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -227,6 +229,30 @@ TEST_F(LanguageFeatures, ListTheChoiceAndTheFilledInKeywordsAsSymbols)
         names.push_back(symbol["name"].get<std::string>() + "=" + symbol["detail"].get<std::string>());
     EXPECT_EQ(names, (std::vector<std::string>{"FILE=C:\\ROZAVA", "COMP=Harbor", "COMP=Manuals", "OVERWRITE=YES", "CFGUPDATE=AUTO", "DIAGLEVEL=3",
                                                "DFT_MON_LOCK=", "COMP=Ca", "MAXAGENT=3"}));
+}
+
+// Each feature of the server sees each line as the reader types it: a symbol for every assignment,
+// a description over a keyword's range comment and a known name, nothing on the other lines.
+TEST(LanguageServerLines, EveryFeatureSeesEachLineAsTheReaderDoes)
+{
+    using Is = OddLine::Is;
+    const std::string header = "* OXM QV7 for Korvo - Harbor\r\n\r\nCOMP              = Harbor\r\nOVERWRITE         = YES\r\n"
+                               "CFGUPDATE         = AUTO\r\n";
+    ServerSession server({"--code-page=437"});
+    server.initialize();
+    int version = 0;
+    for (const OddLine& c : OddLines()) {
+        SCOPED_TRACE(c.name);
+        const std::string uri = "file:///nowhere/odd" + std::to_string(++version) + ".rsp";
+        server.open(uri, header + c.text + "\r\n");
+        const json position = {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 5}, {"character", 1}}}};
+        const json hover = server.request("textDocument/hover", position)["result"];
+        EXPECT_EQ(!hover.is_null(), c.is == Is::Assignment || c.is == Is::Range || c.is == Is::CatalogueRange) << hover.dump();
+
+        const json symbols = server.request("textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}})["result"];
+        const bool listed = std::any_of(symbols.begin(), symbols.end(), [](const json& s) { return s["range"]["start"]["line"] == 5; });
+        EXPECT_EQ(listed, c.is == Is::Assignment || c.is == Is::UnknownAssignment);
+    }
 }
 
 // Formatting gives the bytes the generator writes from the same file; a file it cannot write so is
