@@ -186,7 +186,7 @@ std::optional<EditDocument::Suggestion> EditDocument::suggestionFor(const Stray&
 LineWithoutField EditDocument::lineWithoutField(std::size_t index) const
 {
     const Stray& stray = strays_.at(index);
-    LineWithoutField line{stray.line, textOf(stray), 0, whyOf(stray), std::nullopt};
+    LineWithoutField line{stray.line, textOf(stray), 0, whyOf(stray), std::nullopt, {}};
     line.length = stray.kind == Stray::Kind::Unplaced ? stray.unplaced.length : line.text.size();
     if (const std::optional<Suggestion> suggestion = suggestionFor(stray))
         line.suggestion = suggestion->name;

@@ -134,7 +134,7 @@ std::vector<LayoutCase> HandLaidFiles()
 
 TEST(ResponseDocument, GivesBackEveryByteItRead)
 {
-    for (const std::string bytes : {std::string(), std::string("\r\n"), std::string("A"), std::string("\n\n"), std::string("X\r\r\nY\rZ"),
+    for (const std::string& bytes : {std::string(), std::string("\r\n"), std::string("A"), std::string("\n\n"), std::string("X\r\r\nY\rZ"),
                                     std::string("\xEF\xBB\xBF* title\r\n"), std::string(5000, 'x') + "\n" + std::string(3, '\0')}) {
         EXPECT_EQ(ResponseDocument::FromBytes(bytes).bytes(), bytes);
     }
