@@ -11,14 +11,15 @@ struct CodePageRow {
     ULONG codePage;
     PCSZ charset;              // the C library's name for it
     LeadByteRanges leadBytes;
+    DoubleByteExtension extension;
 };
 
 constexpr CodePageRow kCodePages[] = {
-    {437, "IBM437", {}},
-    {932, "CP932", {0x81, 0x9F, 0xE0, 0xFC}},
-    {949, "CP949", {0x81, 0xFE}},
-    {936, "CP936", {0x81, 0xFE}},
-    {950, "CP950", {0x81, 0xFE}},
+    {437, "IBM437", {}, {}},
+    {932, "CP932", {0x81, 0x9F, 0xE0, 0xFC}, {}},
+    {949, "CP949", {0x81, 0xFE}, {}},
+    {936, "CP936", {0x81, 0xFE}, {}},
+    {950, "CP950", {0x81, 0xFE}, {"BIG5-HKSCS", 0xC6A1, 0xC7FC}},
 };
 
 // Which code page a locale's language and territory stand for; the first row that matches the
@@ -96,4 +97,10 @@ LeadByteRanges LeadByteRangesOf(ULONG codePage)
 {
     const CodePageRow* row = FindCodePage(codePage);
     return row != nullptr ? row->leadBytes : LeadByteRanges{};
+}
+
+DoubleByteExtension DoubleByteExtensionOf(ULONG codePage)
+{
+    const CodePageRow* row = FindCodePage(codePage);
+    return row != nullptr ? row->extension : DoubleByteExtension{};
 }

@@ -99,13 +99,13 @@ std::optional<std::string> ConvertText(PCSZ from, PCSZ to, std::string_view text
 }
 
 CodePageText::CodePageText(ULONG codePage)
-    : codePage_(codePage), leadBytes_(LeadByteRangesOf(codePage))
+    : codePage_(codePage), leadBytes_(LeadByteRangesOf(codePage)), extension_(DoubleByteExtensionOf(codePage))
 {
 }
 
 CodePageText::~CodePageText()
 {
-    for (const std::optional<iconv_t>& converter : {toUtf8_, fromUtf8_}) {
+    for (const std::optional<iconv_t>& converter : {toUtf8_, fromUtf8_, extensionToUtf8_, extensionFromUtf8_}) {
         if (converter && *converter != kNoConverter)
             iconv_close(*converter);
     }
@@ -125,14 +125,94 @@ iconv_t CodePageText::converterFromUtf8() const
     return *fromUtf8_;
 }
 
+iconv_t CodePageText::extensionToUtf8() const
+{
+    if (!extensionToUtf8_)
+        extensionToUtf8_ = iconv_open("UTF-8", extension_.charset);
+    return *extensionToUtf8_;
+}
+
+iconv_t CodePageText::extensionFromUtf8() const
+{
+    if (!extensionFromUtf8_)
+        extensionFromUtf8_ = iconv_open(extension_.charset, "UTF-8");
+    return *extensionFromUtf8_;
+}
+
+bool CodePageText::inExtension(std::string_view twoBytes) const
+{
+    if (twoBytes.size() != 2)
+        return false;
+    const unsigned code = static_cast<unsigned>(static_cast<unsigned char>(twoBytes[0])) << 8 | static_cast<unsigned char>(twoBytes[1]);
+    return extension_.first <= code && code <= extension_.last;
+}
+
 std::string CodePageText::toUtf8(std::string_view bytes, bool* exact) const
 {
-    return ConvertWith([this] { return converterToUtf8(); }, bytes, false, exact);
+    const auto main = [this] { return converterToUtf8(); };
+    if (extension_.charset == nullptr || IsAscii(bytes) || extensionToUtf8() == kNoConverter)
+        return ConvertWith(main, bytes, false, exact);
+    // The characters of the extension from the character set that has them, the rest as usual.
+    std::string out;
+    bool whole = true;
+    std::size_t run = 0;
+    const auto flush = [&](std::size_t end) {
+        bool converted = true;
+        out += ConvertWith(main, bytes.substr(run, end - run), false, &converted);
+        whole = whole && converted;
+    };
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (!IsLeadByte(leadBytes_, static_cast<unsigned char>(bytes[at])) || at + 1 == bytes.size()) {
+            ++at;
+            continue;
+        }
+        std::string character;
+        if (inExtension(bytes.substr(at, 2)) && !Convert(extensionToUtf8(), bytes.substr(at, 2), character, false)) {
+            flush(at);
+            out += character;
+            run = at + 2;
+        }
+        at += 2;
+    }
+    flush(bytes.size());
+    if (exact != nullptr)
+        *exact = whole;
+    return out;
 }
 
 std::string CodePageText::fromUtf8(std::string_view utf8, bool* exact) const
 {
-    return ConvertWith([this] { return converterFromUtf8(); }, utf8, true, exact);
+    const auto main = [this] { return converterFromUtf8(); };
+    bool converted = true;
+    std::string out = ConvertWith(main, utf8, true, &converted);
+    if (converted || extension_.charset == nullptr || extensionFromUtf8() == kNoConverter) {
+        if (exact != nullptr)
+            *exact = converted;
+        return out;
+    }
+    // A character the C library's set lacks may be one of the extension's.
+    out.clear();
+    bool whole = true;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t size = std::min<std::size_t>(lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1, utf8.size() - at);
+        const std::string_view character = utf8.substr(at, size);
+        bool one = true;
+        std::string bytes = ConvertWith(main, character, true, &one);
+        if (!one) {
+            std::string extended;
+            if (!Convert(extensionFromUtf8(), character, extended, true) && inExtension(extended)) {
+                bytes = std::move(extended);
+                one = true;
+            }
+        }
+        out += bytes;
+        whole = whole && one;
+        at += size;
+    }
+    if (exact != nullptr)
+        *exact = whole;
+    return out;
 }
 
 std::optional<std::size_t> CodePageText::firstNonText(std::string_view bytes) const

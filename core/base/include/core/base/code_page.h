@@ -32,3 +32,13 @@ PCSZ CodePageCharset(ULONG codePage);
 
 // The lead-byte ranges of `codePage`; all zeros for a single-byte or unknown one.
 LeadByteRanges LeadByteRangesOf(ULONG codePage);
+
+// Double-byte codes a code page holds that the C library's character set for it leaves in the
+// private use area, and the character set that has their characters: code page 950's kana,
+// Cyrillic and circled digits, 0xC6A1 to 0xC7FC. No charset: the code page has none.
+struct DoubleByteExtension {
+    PCSZ charset = nullptr;
+    USHORT first = 0;
+    USHORT last = 0;
+};
+DoubleByteExtension DoubleByteExtensionOf(ULONG codePage);

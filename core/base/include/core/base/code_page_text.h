@@ -47,9 +47,15 @@ public:
 private:
     iconv_t converterToUtf8() const;
     iconv_t converterFromUtf8() const;
+    iconv_t extensionToUtf8() const;
+    iconv_t extensionFromUtf8() const;
+    bool inExtension(std::string_view twoBytes) const;
 
     ULONG codePage_;
     LeadByteRanges leadBytes_;
+    DoubleByteExtension extension_;
+    mutable std::optional<iconv_t> extensionToUtf8_;
+    mutable std::optional<iconv_t> extensionFromUtf8_;
     mutable std::optional<iconv_t> toUtf8_;
     mutable std::optional<iconv_t> fromUtf8_;
 };
