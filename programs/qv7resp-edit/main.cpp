@@ -41,7 +41,7 @@ void PrintUsage()
                 "A FILE that cannot be opened is said in the window, which opens a new file.\n"
                 "\n"
                 "Exit status: 0 when the window is closed, 1 without a display or when it\n"
-                "goes away, 2 for a usage error.\n",
+                "goes away, 2 for a usage error or an output that cannot be written.\n",
                 kTool.program);
 }
 

@@ -44,7 +44,7 @@ void PrintUsage()
                 "  -V, --version             show the version and exit\n"
                 "\n"
                 "Exit status: 0 after the editor's shutdown and exit, 1 when the input ends or\n"
-                "breaks before them, 2 for a usage error.\n",
+                "breaks before them, 2 for a usage error or an output that cannot be written.\n",
                 kTool.program);
 }
 
@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     // An editor that goes away closes the pipe: the write fails with EPIPE and we end, instead of
     // being ended by the signal.
     std::signal(SIGPIPE, SIG_IGN);
+    CheckStandardOutputAtExit(kTool, 2);
     const Options options = ParseOptions(argc, argv);
 
     const auto log = [&](LogLevel level, const std::string& text) {
@@ -134,6 +135,6 @@ int main(int argc, char** argv)
         if (server.ended())
             return server.exitStatus();
         if (outputFailed)
-            return 1;
+            return 2;
     }
 }

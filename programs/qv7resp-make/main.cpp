@@ -39,7 +39,9 @@ namespace {
 
 constexpr ToolName kTool = {"qv7resp-make", "1.0"};
 
-enum ExitStatus { kDone = 0, kRefused = 1, kUsage = 2 };
+// As every tool of the family answers: 1 for what was refused, 2 for a mistake of the command line
+// and for a file that cannot be read or written.
+enum ExitStatus { kDone = 0, kRefused = 1, kTrouble = 2 };
 
 // An earlier file with this many problems is refused whatever the rest holds; reading on would
 // only keep more of them.
@@ -105,9 +107,10 @@ void PrintUsage()
         "  -h, --help                show this help and exit\n"
         "  -V, --version             show the version and exit\n"
         "\n"
-        "Exit status: 0 on success, 1 when a value is refused or the write fails, 2\n"
-        "for a usage error (an unknown option, word or name among them) or an\n"
-        "earlier file that cannot be read.\n",
+        "Exit status: 0 on success, 1 when a value is refused (a name of another\n"
+        "edition among them) or FILE exists, 2 for a usage error (an unknown option,\n"
+        "word or name among them), a file that cannot be read or an output that\n"
+        "cannot be written.\n",
         kTool.program);
 }
 
@@ -204,6 +207,15 @@ std::vector<std::string> KeywordNames()
     for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry)
         names.emplace_back(entry->name);
     return names;
+}
+
+bool IsComponentOfAnyEdition(const std::string& name)
+{
+    for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row) {
+        if (FindComponent(name, row))
+            return true;
+    }
+    return false;
 }
 
 // Collects the refusals, so that every one is reported before anything is written.
@@ -381,6 +393,10 @@ void ApplyOptions(const Options& o, Draft& draft, Refusals& refusals)
                 continue;
             if (const std::optional<ULONG> component = FindComponent(*name, edition))
                 draft.components |= *component;
+            else if (IsComponentOfAnyEdition(*name))
+                // A name the catalogue has, for another edition: refused, as another edition's keyword is.
+                refusals.add("the component " + Quoted(*name) + " is not offered by " + EditionShortName(edition) + "; see --list components " +
+                             Quoted(EditionShortName(edition)));
             else
                 UsageError(kTool, Quoted(localeName) + " is not a component of " + EditionShortName(edition) +
                                       Suggested(*name, ComponentNames(ProductCatalog[edition].componentMask),
@@ -465,7 +481,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_CTYPE, "");
     // A write past the file-size limit fails with EFBIG and is reported, instead of ending us.
     std::signal(SIGXFSZ, SIG_IGN);
-    CheckStandardOutputAtExit(kTool, kRefused);
+    CheckStandardOutputAtExit(kTool, kTrouble);
     Options o = ParseOptions(argc, argv);
     const CodePageText codePage(o.codePage != 0 ? o.codePage : CodePageOfEnvironment());
     if (o.list)
@@ -478,7 +494,7 @@ int main(int argc, char** argv)
     if (o.from) {
         earlier = ReadEarlierFile(*o.from, codePage, o.reformat);
         if (!earlier)
-            return kUsage;
+            return kTrouble;
         ReadBack& read = earlier->read;
         for (const Diagnostic& d : read.problems) {
             if (d.severity == Severity::Error)
@@ -507,7 +523,7 @@ int main(int argc, char** argv)
     for (const auto& [keyword, path] : o.settingFiles) {
         const std::optional<std::string> value = ReadValueFile(keyword, path);
         if (!value)
-            return kUsage;
+            return kTrouble;
         o.settings.push_back(keyword + "=" + *value);
     }
 
@@ -535,7 +551,7 @@ int main(int argc, char** argv)
         // A preview on a terminal may be seen over the shoulder or kept in a scroll-back.
         if (!output.write(stdout, !o.showSecrets && isatty(STDOUT_FILENO) != 0)) {
             ReportError(kTool, std::string("standard output: ") + std::strerror(errno));
-            return kRefused;
+            return kTrouble;
         }
         return kDone;
     }
@@ -547,7 +563,7 @@ int main(int argc, char** argv)
         // Only --force replaces a file; the tool says so in its own words.
         const bool kept = failure->reason == OutputFailure::Reason::Exists;
         ReportError(kTool, *o.output + ": " + (kept ? "the file exists; give --force to replace it" : DescribeOutputFailure(*failure)));
-        return kRefused;
+        return kept ? kRefused : kTrouble;
     }
     // Saved, and so a success; the user is told what a crash may still do.
     if (result.folderNotSynced != 0)

@@ -342,7 +342,7 @@ TEST(LanguageServerFaults, EndsWithOneLineWhenTheEditorStopsReading)
     server.initialize();
     server.closeOutput();
     server.send({{"jsonrpc", "2.0"}, {"id", 5}, {"method", "shutdown"}});
-    EXPECT_EQ(server.finish(), 1);
+    EXPECT_EQ(server.finish(), 2);
     EXPECT_EQ(server.standardError(), "qv7resp-lsp: error: standard output: Broken pipe\n");
 }
 

@@ -109,8 +109,10 @@ TEST(Make, CommandLines)
         {"an edition's components", {"--list", "components", "Client Kit"}, 0, "Chart Studio\nManuals\n"},
         {"an edition's keywords", {"--list", "keywords", "Helm Kit"}, 0, "KPQSQLRTYPE\tCS, RR, or UR\n"},
         {"an unknown edition", {"-e", "Harbour"}, 2, "qv7resp-make: unknown edition \"Harbour\"; did you mean \"Harbor\"?\nTry 'qv7resp-make --help' for more information.\n"},
-        {"a component of another edition", {"-e", "Helm Kit", "-c", "Load Gauge"}, 2,
-         "qv7resp-make: \"Load Gauge\" is not a component of Helm Kit; see --list components \"Helm Kit\"\nTry 'qv7resp-make --help' for more information.\n"},
+        {"a component of another edition", {"-e", "Helm Kit", "-c", "Load Gauge"}, 1,
+         "qv7resp-make: error: the component \"Load Gauge\" is not offered by Helm Kit; see --list components \"Helm Kit\"\n"},
+        {"a component of no edition", {"-e", "Helm Kit", "-c", "Load Gage"}, 2,
+         "qv7resp-make: \"Load Gage\" is not a component of Helm Kit; see --list components \"Helm Kit\"\nTry 'qv7resp-make --help' for more information.\n"},
         {"an unknown keyword", {"-e", "Solo", "-s", "DIAGLEVL=1"}, 2, "qv7resp-make: unknown keyword \"DIAGLEVL\"; did you mean \"DIAGLEVEL\"?\nTry 'qv7resp-make --help' for more information.\n"},
         {"a keyword of another edition", {"-e", "Solo", "-s", "DFT_ACCOUNT_STR=X"}, 1, "qv7resp-make: error: DFT_ACCOUNT_STR does not apply to Solo\n"},
         {"every refused value, and nothing written",
@@ -296,7 +298,7 @@ TEST(Make, AFailedWriteLeavesNothingHalfDone)
     ChildOptions limited;
     limited.fileSizeLimit = 500;
     const Made overLimit = Make({"-e", "Harbor", "-o", existing, "--force"}, limited);
-    EXPECT_EQ(overLimit.status, 1);
+    EXPECT_EQ(overLimit.status, 2);
     EXPECT_EQ(overLimit.error, "qv7resp-make: error: " + existing + ": File too large\n");
     EXPECT_EQ(ReadFile(existing), "before");
 
@@ -331,7 +333,7 @@ TEST(Make, ADirectoryItMayNotWriteInIsReported)
 
     const Made readOnly = Make({"-e", "Solo", "-o", locked + "/new.rsp"}, ordinary);
 
-    EXPECT_EQ(readOnly.status, 1);
+    EXPECT_EQ(readOnly.status, 2);
     EXPECT_EQ(readOnly.error, "qv7resp-make: error: " + locked + "/new.rsp: Permission denied\n");
     EXPECT_TRUE(std::filesystem::is_empty(locked)) << "something was left in the directory";
 
@@ -376,7 +378,7 @@ TEST(Make, AFullDeviceIsWrittenInPlaceAndStaysADevice)
     if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
         GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
     const Made made = Make({"-e", "Harbor", "-o", full, "--force"});
-    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.status, 2);
     EXPECT_EQ(made.error, "qv7resp-make: error: " + full + ": No space left on device\n");
     EXPECT_TRUE(S_ISCHR(ModeOf(full)));
 }
@@ -470,10 +472,10 @@ TEST(Make, AnOutputThatCannotBeWrittenIsReported)
     const std::string make = QV7RESP_MAKE;
     const std::string check = QV7RESP_CHECK;
     const OutputCase cases[] = {
-        {"help to a full device", make + " --help >/dev/full", 1},
-        {"version to a closed output", make + " --version >&-", 1},
-        {"a list to a full device", make + " --list editions >/dev/full", 1},
-        {"a preview to a full device", make + " -e Solo >/dev/full", 1},
+        {"help to a full device", make + " --help >/dev/full", 2},
+        {"version to a closed output", make + " --version >&-", 2},
+        {"a list to a full device", make + " --list editions >/dev/full", 2},
+        {"a preview to a full device", make + " -e Solo >/dev/full", 2},
         {"the checker's help to a full device", check + " --help >/dev/full", 2},
         {"the checker's version to a closed output", check + " --version >&-", 2},
         {"the checker's report to a full device", "printf 'X = 1\\r\\n' | " + check + " - >/dev/full", 2},
@@ -608,7 +610,7 @@ TEST(Make, ALinkPlantedByAnotherUserIsNotFollowed)
     ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
 
     const Made refused = Make({"--force", "-e", "Solo", "-o", planted});
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.error, "qv7resp-make: error: " + planted + ": a link in a folder others may write to, owned by someone else; not followed\n");
     EXPECT_EQ(ReadFile(victim), "victim");
 
@@ -624,7 +626,7 @@ TEST(Make, ALinkPlantedByAnotherUserIsNotFollowed)
         std::vector<std::string> command = {"-e", "Solo"};
         command.insert(command.end(), arguments.begin(), arguments.end());
         const Made followed = Make(command);
-        EXPECT_EQ(followed.status, 1) << arguments.back();
+        EXPECT_EQ(followed.status, 2) << arguments.back();
         EXPECT_NE(followed.error.find("a link in a folder others may write to, owned by someone else; not followed"), std::string::npos)
             << followed.error;
     }

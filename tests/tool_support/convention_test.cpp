@@ -67,6 +67,19 @@ TEST(CommandLineConvention, EveryToolAnswersTheSameMistakeTheSameWay)
     }
 }
 
+// An output that cannot be written is the same trouble in every tool: status 2, and said.
+TEST(CommandLineConvention, AnOutputThatCannotBeWrittenIsStatusTwoInEveryTool)
+{
+    for (const Tool& tool : kTools) {
+        for (const std::string redirection : {" --help >/dev/full", " --version >&-"}) {
+            SCOPED_TRACE(std::string(tool.name) + redirection);
+            const ChildResult result = RunChild({"/bin/sh", "-c", std::string(tool.path) + redirection}, {});
+            EXPECT_EQ(result.exitStatus, 2);
+            EXPECT_NE(result.standardError.find(std::string(tool.name) + ": error: standard output: "), std::string::npos) << result.standardError;
+        }
+    }
+}
+
 // Words in any case; a wrong word named with the nearest; an abbreviation that fits several
 // options named with each.
 TEST(CommandLineConvention, WordsInAnyCaseAndAmbiguousAbbreviations)
