@@ -115,8 +115,9 @@ public:
             return;
         }
         if (after != placed_.end()) {
+            // Before the comments over that line, which are its own; never before the title.
             std::size_t at = after->second;
-            while (at > 1 && IsComment(typed(at - 1)))
+            while (at > 1 && IsComment(typed(at - 1)) && typed(at - 1).commentKind != CommentKind::Title)
                 --at;
             changes_.edits.insertBefore(at, std::move(text));
             return;
@@ -130,6 +131,24 @@ public:
     }
 
     void replace(std::size_t line, std::string text) { changes_.edits.replace(line, std::move(text)); }
+
+    // The range comment on line `line` becomes the assignment `text`. The exception comments over
+    // it apply to the next assignment, not to this one: the assignment then goes before them.
+    void fillRange(std::size_t line, std::string text)
+    {
+        std::size_t firstException = 0;
+        for (std::size_t before = line - 1; before >= 1; --before) {
+            const ResponseLine comment = typed(before);
+            if (comment.standsForAssignment)
+                break;
+            if (comment.kind == LineKind::ExceptionComment)
+                firstException = before;
+        }
+        if (firstException == 0)
+            return replace(line, std::move(text));
+        changes_.edits.remove(line);
+        changes_.edits.insertBefore(firstException, std::move(text));
+    }
     std::size_t size() const { return document_.size(); }
 
     DraftChanges take() { return std::move(changes_); }
@@ -269,7 +288,7 @@ void ChangeValues(ChangeMaker& maker, const Draft& read, const Draft& wanted)
             if (line != 0)
                 maker.setValue(line, after->second);
             else if (range != read.rangeLines.end())
-                maker.replace(range->second, AssignmentLine(name, after->second));
+                maker.fillRange(range->second, AssignmentLine(name, after->second));
             else
                 maker.insert(KeywordOrder(row), AssignmentLine(name, after->second));
         } else if (line != 0) {

@@ -148,3 +148,24 @@ ResponseDocument LineEdits::appliedTo(const ResponseDocument& document) const
     }
     return changed.take();
 }
+
+LineEdits EditsBetween(const ResponseDocument& from, const ResponseDocument& to)
+{
+    LineEdits edits;
+    if (from.size() == to.size()) {
+        for (std::size_t number = 1; number <= from.size(); ++number) {
+            const DocumentLine a = from.line(number);
+            const DocumentLine b = to.line(number);
+            if (a.text != b.text)
+                edits.replace(number, std::string(b.text));
+            if (a.end != b.end)
+                edits.setEnd(number, b.end);
+        }
+        return edits;
+    }
+    for (std::size_t number = 1; number <= from.size(); ++number)
+        edits.remove(number);
+    for (std::size_t number = 1; number <= to.size(); ++number)
+        edits.insertBefore(from.size() + 1, std::string(to.line(number).text));
+    return edits;
+}

@@ -38,7 +38,9 @@ std::string UnifiedDiff(const ResponseDocument& document, const LineEdits& edits
     }
     if (changed.empty())
         return {};
-    std::string diff = "--- " + std::string(name) + "\n+++ " + std::string(name) + "\n";
+    // A name with a space ends at a tab, as patch reads it.
+    const std::string shown = std::string(name) + (name.find(' ') != std::string_view::npos ? "\t" : "");
+    std::string diff = "--- " + shown + "\n+++ " + shown + "\n";
     // The line numbers each step starts at, in the old file and the new.
     std::vector<std::size_t> oldAt(steps.size() + 1), newAt(steps.size() + 1);
     oldAt[0] = newAt[0] = 1;

@@ -154,7 +154,7 @@ void SarifReport::add(const std::string& file, const Diagnostic& d, const CodePa
                                         {"endColumn", CharacterCount(d.source.substr(0, fix->end), codePage) + 1}};
         const std::string inserted = codePage.toUtf8(fix->text);
         result["fixes"] = {{
-            {"description", {{"text", "Replace with '" + inserted + "'"}}},
+            {"description", {{"text", "Replace with '" + codePage.toUtf8(d.suggestion) + "'"}}},
             {"artifactChanges", {{{"artifactLocation", artifact}, {"replacements", {{{"deletedRegion", deleted}, {"insertedContent", {{"text", inserted}}}}}}}}},
         }};
     }

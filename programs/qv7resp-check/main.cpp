@@ -177,6 +177,8 @@ Options ParseOptions(int argc, char** argv)
         options.files.emplace_back(argv[i]);
     if (options.files.empty())
         UsageError(kTool, "no file to check");
+    if (options.fixes == Fixes::Shown && options.format != Format::Text)
+        UsageError(kTool, "--diff prints a diff, in no report format: leave out --format");
     if (options.fixes != Fixes::Reported && std::find(options.files.begin(), options.files.end(), "-") != options.files.end())
         UsageError(kTool, std::string(options.fixes == Fixes::Made ? "--fix" : "--diff") + " mends files; standard input is none");
     // A mistake in a list of rules is the command line's, whatever file it would apply to.
@@ -237,67 +239,98 @@ std::optional<std::string> CheckFile(const std::string& name, const Options& opt
     return std::nullopt;
 }
 
-// The whole of the file at `path`; or the errno that kept it from being read.
-std::variant<std::string, int> ReadWhole(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
+// The whole of the regular file at `path`, and its status; or why it cannot be mended: the errno,
+// or a file of another kind (a FIFO would wait for a writer, a device never ends).
+struct WholeFile {
     std::string bytes;
+    struct stat status {};
+};
+std::variant<WholeFile, std::string> ReadWhole(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::string(std::strerror(errno));
+    WholeFile file;
+    if (fstat(fd, &file.status) != 0 || !S_ISREG(file.status.st_mode)) {
+        close(fd);
+        return std::string(S_ISDIR(file.status.st_mode) ? std::strerror(EISDIR) : "not a regular file, which is not mended");
+    }
     const int error = ReadInPieces(fd, [&](const char* piece, std::size_t size) {
-        bytes.append(piece, size);
+        file.bytes.append(piece, size);
         return true;
     });
     close(fd);
     if (error != 0)
-        return error;
-    return bytes;
+        return std::string(std::strerror(error));
+    return file;
 }
 
-// --fix and --diff on one file: the fixes of every problem found (however many), made through the
+// The file with every mend of one answer made, again and again while one mend shows another (a
+// keyword mended has its value checked, an edition its components), a few rounds at most.
+ResponseDocument Mended(const ResponseDocument& original, const Options& options, const CheckSettings& settings)
+{
+    constexpr int kRounds = 8;
+    ResponseDocument document = original;
+    for (int round = 0; round < kRounds; ++round) {
+        ResponseChecker finder(*settings.codePage);
+        finder.setHonourExceptions(options.honourExceptions);
+        finder.setRuleLevels(settings.levels);
+        finder.feed(document.bytes().data(), document.bytes().size());
+        const LineEdits fixes = FixesFor(document, finder.finish());
+        if (fixes.empty())
+            break;
+        document = fixes.appliedTo(document);
+    }
+    return document;
+}
+
+// --fix and --diff on one file: the mends of every problem found (however many), made through the
 // safe writer, only over the file as it was read, and the problems left handed to `take`; or
-// shown as a diff on standard output. Answers why the file could not be read or written, if it
-// could not, and sets `changed` when it was or would be changed.
+// shown as a diff on standard output. A file with other names, or another owner, is written over
+// in place, so that it keeps them. Answers why the file could not be read or written, if it could
+// not (the problems it has are reported all the same), and sets `changed` when it was or would be
+// changed.
 std::optional<std::string> FixFile(const std::string& name, const Options& options, const CheckSettings& settings, bool keepSourceLines,
                                    const ResponseChecker::DiagnosticSink& take, bool& changed)
 {
-    const std::variant<std::string, int> read = ReadWhole(name);
-    if (const int* error = std::get_if<int>(&read))
-        return std::strerror(*error);
-    const std::string& original = std::get<std::string>(read);
-    ResponseChecker finder(*settings.codePage);
-    finder.setHonourExceptions(options.honourExceptions);
-    finder.setRuleLevels(settings.levels);
-    finder.feed(original.data(), original.size());
-    const ResponseDocument document = ResponseDocument::FromBytes(original);
-    const LineEdits fixes = FixesFor(document, finder.finish());
-    changed = !fixes.empty();
+    const std::variant<WholeFile, std::string> read = ReadWhole(name);
+    if (const std::string* reason = std::get_if<std::string>(&read))
+        return *reason;
+    const WholeFile& file = std::get<WholeFile>(read);
+    const ResponseDocument document = ResponseDocument::FromBytes(file.bytes);
+    const ResponseDocument mended = Mended(document, options, settings);
+    changed = mended.bytes() != file.bytes;
     if (options.fixes == Fixes::Shown) {
-        const std::string diff = UnifiedDiff(document, fixes, name);
+        const std::string diff = UnifiedDiff(document, EditsBetween(document, mended), name);
         std::fwrite(diff.data(), 1, diff.size(), stdout);
         return std::nullopt;
     }
-    const std::string fixed = changed ? fixes.appliedTo(document).bytes() : original;
+    std::optional<std::string> failed;
     if (changed) {
         // Not over a file another program changed since it was read.
         const ReplacedFileCheck unchanged = [&](const std::string& path) {
-            const std::variant<std::string, int> now = ReadWhole(path);
-            return std::holds_alternative<std::string>(now) && std::get<std::string>(now) == original;
+            const std::variant<WholeFile, std::string> now = ReadWhole(path);
+            return std::holds_alternative<WholeFile>(now) && std::get<WholeFile>(now).bytes == file.bytes;
         };
-        const auto write = [&](std::FILE* stream) { return std::fwrite(fixed.data(), 1, fixed.size(), stream) == fixed.size() && std::fflush(stream) == 0; };
-        const OutputResult result = WriteOutputFile(name, ExistingFile::ReplaceWritable, write, Readers::AsUsual, SystemWriterCalls(), unchanged);
+        const std::string& bytes = mended.bytes();
+        const auto write = [&](std::FILE* stream) { return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && std::fflush(stream) == 0; };
+        const bool inPlace = file.status.st_nlink > 1 || (geteuid() != 0 && file.status.st_uid != geteuid());
+        const OutputResult result = inPlace ? RewriteInPlace(name, write, Readers::AsUsual, unchanged)
+                                            : WriteOutputFile(name, ExistingFile::ReplaceWritable, write, Readers::AsUsual, SystemWriterCalls(), unchanged);
         if (const std::optional<OutputFailure>& failure = result.failure)
-            return failure->reason == OutputFailure::Reason::ChangedMeanwhile ? "changed by another program while it was fixed; nothing written"
-                                                                              : "not fixed: " + DescribeOutputFailure(*failure);
+            failed = failure->reason == OutputFailure::Reason::ChangedMeanwhile ? "changed by another program while it was mended; nothing written"
+                                                                                : "not fixed: " + DescribeOutputFailure(*failure);
     }
+    // What is left: of the file mended, or, when it could not be written, of the file as it is.
+    const std::string& left = failed ? file.bytes : mended.bytes();
     ResponseChecker checker(*settings.codePage);
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     Configure(checker, options, settings, keepSourceLines, fd);
     if (fd >= 0)
         close(fd);
-    checker.feed(fixed.data(), fixed.size());
+    checker.feed(left.data(), left.size());
     checker.finish(take);
-    return std::nullopt;
+    return failed;
 }
 
 // The settings a file is checked with: its configuration file's, the command line's over them.

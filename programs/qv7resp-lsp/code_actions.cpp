@@ -67,12 +67,12 @@ json CodeActions(const FeatureContext& context, std::size_t first, std::size_t l
         const std::string inCodePage = context.codePage.fromUtf8(document.line(at.line));
         // The same mend as qv7resp-check --fix: the word alone, the rest of the line as it is.
         if (const std::optional<WordFix> fix = WordFixOf(d, inCodePage)) {
-            const std::string suggestion = context.codePage.toUtf8(fix->text);
+            const std::string replacement = context.codePage.toUtf8(fix->text);
             const std::size_t lineStart = document.lineStart(at.line);
             const std::string_view text = document.line(at.line);
             const json fixRange = RangeJson(context, lineStart + Utf8OffsetOfColumn(text, inCodePage, fix->start, context.codePage),
                                             lineStart + Utf8OffsetOfColumn(text, inCodePage, fix->end, context.codePage));
-            json action = Action(context, "Change to \"" + suggestion + "\"", "quickfix", fixRange, suggestion);
+            json action = Action(context, "Change to \"" + context.codePage.toUtf8(d.suggestion) + "\"", "quickfix", fixRange, replacement);
             action["diagnostics"] = json::array({diagnostic});
             action["isPreferred"] = true;
             actions.push_back(std::move(action));

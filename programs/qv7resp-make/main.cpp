@@ -86,7 +86,8 @@ void PrintUsage()
         "      --set-file=KEYWORD=PATH\n"
         "                            fill it in from the file PATH ('-': standard\n"
         "                            input), one line end dropped: for passwords\n"
-        "      --from=FILE           start from an existing response file\n"
+        "      --from=FILE           start from an existing response file ('-':\n"
+        "                            standard input)\n"
         "      --drop-inapplicable   drop the components and keywords a newly chosen\n"
         "                            edition lacks, with a warning\n"
         "      --reformat            lay the --from file out again as a new file is,\n"
@@ -94,7 +95,8 @@ void PrintUsage()
         "                            change\n"
         "\n"
         "Output:\n"
-        "  -o, --output=FILE         write FILE (else standard output), never in part\n"
+        "  -o, --output=FILE         write FILE (else, or with '-', standard output),\n"
+        "                            never in part\n"
         "      --force               replace an existing FILE, keeping its permissions\n"
         "      --show-secrets        show passwords in a preview on a terminal\n"
         "      --code-page=CP        write in code page 437, 932, 936, 949 or 950\n"
@@ -186,6 +188,11 @@ Options ParseOptions(int argc, char** argv)
         o.operands.emplace_back(argv[i]);
     if (o.directory && o.noDirectory)
         UsageError(kTool, "--directory and --no-directory exclude each other");
+    // '-' is standard output, as it is standard input for --from and --set-file.
+    if (o.output == "-")
+        o.output.reset();
+    if (o.from == "-" && std::any_of(o.settingFiles.begin(), o.settingFiles.end(), [](const auto& file) { return file.second == "-"; }))
+        UsageError(kTool, "standard input gives --from or one --set-file value, not both");
     if (o.reformat && !o.from)
         UsageError(kTool, "--reformat lays out a --from file; give --from");
     if (!o.list && !o.operands.empty())
@@ -290,7 +297,8 @@ struct EarlierFile {
 // cannot be read; the reason is then on standard error.
 std::optional<EarlierFile> ReadEarlierFile(const std::string& path, const CodePageText& codePage, bool reformat)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool standardInput = path == "-";
+    const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     int error = fd < 0 ? errno : 0;
     DraftReader reader(codePage.codePage(), kProblemLimit, reformat ? DraftReader::Comments::All : DraftReader::Comments::ExceptionsOnly);
     std::string bytes;
@@ -301,7 +309,8 @@ std::optional<EarlierFile> ReadEarlierFile(const std::string& path, const CodePa
             bytes.append(piece, size);
             return reader.feed(piece, size);
         });
-        close(fd);
+        if (!standardInput)
+            close(fd);
     }
     if (error != 0) {
         ReportError(kTool, path + ": " + std::strerror(error));

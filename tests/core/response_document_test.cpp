@@ -227,6 +227,17 @@ TEST(DraftChanges, WhatIsAddedGoesWhereTheWriterPutsItAndWhatGoesTakesItsExcepti
     EXPECT_EQ(emptied.bytes, Replaced(solo, "NUMDB              = 8", "* plain note\r\n*NUMDB             = 1 - 60000"));
     ASSERT_EQ(emptied.changes.exceptionsRemoved.size(), 1u);
 
+    // Under the title, even one followed by the header at once; an exception keeps its line.
+    const std::string tight = Replaced(solo, "Solo\r\n\r\nFILE              = C:\\ROZAVA\r\n", "Solo\r\n");
+    const Changed underTitle = ChangedBy(tight, [](Draft& d) { d.directory = "E:\\Z"; });
+    EXPECT_TRUE(underTitle.bytes.starts_with("* OXM QV7 for Korvo - Solo\r\nFILE              = E:\\Z\r\nCOMP")) << underTitle.bytes.substr(0, 80);
+    const std::string beforeAnother =
+        Replaced(solo, "*NNAME             = char(8)\r\nNUMDB", "* qv7resp-check: ignore value-range -- lab\r\n*NNAME             = char(8)\r\nNUMDB");
+    const Changed filledUnder = ChangedBy(beforeAnother, [](Draft& d) { d.values[Row("NNAME")] = "N1"; });
+    EXPECT_EQ(filledUnder.bytes, Replaced(solo, "*NNAME             = char(8)\r\nNUMDB",
+                                          "NNAME              = N1\r\n* qv7resp-check: ignore value-range -- lab\r\nNUMDB"))
+        << "the exception still stands over the line it was written for";
+
     // A keyword the file has no line for at all goes in the catalogue's order.
     const Changed added = ChangedBy(Replaced(solo, "*NNAME             = char(8)\r\n", ""), [](Draft& d) { d.values[Row("NNAME")] = "N1"; });
     EXPECT_EQ(added.bytes, Replaced(solo, "*NNAME             = char(8)", "NNAME              = N1"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,10 +23,15 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-ChildResult Check(const std::vector<std::string>& arguments, ChildOptions options = {})
+// The checker run with `arguments`, in the folder `folder` when one is given.
+ChildResult Check(const std::vector<std::string>& arguments, ChildOptions options = {}, const std::string& folder = {})
 {
     std::vector<std::string> argv = {QV7RESP_CHECK, "--no-config", "--code-page=437"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    if (folder.empty())
+        return RunChild(argv, options);
+    std::string command = "cd \"$0\" && exec \"$@\"";
+    argv.insert(argv.begin(), {"/bin/sh", "-c", command, folder});
     return RunChild(argv, options);
 }
 
@@ -39,14 +45,23 @@ struct MistakeCase {
 std::vector<MistakeCase> Mistakes()
 {
     return {
-        {"a misspelt keyword", Replaced(kSolo, "NNAME              = SOLO01", "NNAMEE = SOLO01"),
-         Replaced(kSolo, "NNAME              = SOLO01", "NNAME = SOLO01"), ""},
+        {"a misspelt keyword, its '=' kept in its column", Replaced(kSolo, "NNAME              = SOLO01", "NNAMEE = SOLO01"),
+         Replaced(kSolo, "NNAME              = SOLO01", "NNAME  = SOLO01"), ""},
+        {"a keyword one letter short, in the generator's layout", Replaced(kSolo, "MAXAGENTS          = 50", "MAXAGENT           = 50"), kSolo, ""},
+        {"a header word and its option word, each misspelt: one mend shows the other",
+         Replaced(kSolo, "OVERWRITE         = YES", "Overwrite = Yes"), Replaced(kSolo, "OVERWRITE         = YES", "OVERWRITE = YES"), ""},
+        {"a COMP in small letters, beside the COMP lines", Replaced(kSolo, "COMP              = Manuals", "comp              = Manuals"), kSolo, ""},
+        {"a tab before '=', which no mend of a word alone mends", Replaced(kSolo, "NNAME              = SOLO01", "NNAME\t= SOLO01"),
+         Replaced(kSolo, "NNAME              = SOLO01", "NNAME\t= SOLO01"), "unknown-keyword"},
         {"a misspelt edition", Replaced(kSolo, "COMP              = Solo", "COMP              = Sollo"), kSolo, ""},
         {"a misspelt component, its trailing spaces kept", Replaced(kSolo, "COMP              = Manuals", "COMP = Manuls  "),
          Replaced(kSolo, "COMP              = Manuals", "COMP = Manuals  "), ""},
         {"an option word in another case", Replaced(kSolo, "CFGUPDATE         = AUTO", "CFGUPDATE=auto"),
          Replaced(kSolo, "CFGUPDATE         = AUTO", "CFGUPDATE=AUTO"), ""},
         {"a byte-order mark", "\xEF\xBB\xBF" + kSolo, kSolo, ""},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + kSolo, kSolo, ""},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", "", "no-edition missing-option missing-option missing-option"},
+        {"a last line whose LF was lost", kSolo.substr(0, kSolo.size() - 1), kSolo, ""},
         {"LF line ends, and none at the end",
          [] {
              std::string lf = Replaced(kSolo, "\r\n", "\n");
@@ -104,6 +119,41 @@ TEST(CheckerFixes, FixMendsWhatHasOneAnswerAndTheDiffIsThePatchOfIt)
     }
 }
 
+// A file with another name keeps it: the mend is written over the file itself; a name with a space
+// is one patch finds; a FIFO is no file to mend.
+TEST(CheckerFixes, EveryNameOfTheFileShowsTheMendAndTheDiffFindsAnyName)
+{
+    TemporaryDirectory directory;
+    const std::string mistaken = Replaced(kSolo, "COMP              = Manuals", "COMP              = Manuls");
+    const std::string path = directory.file("answers.rsp");
+    const std::string other = directory.file("other name.rsp");
+    std::ofstream(path, std::ios::binary) << mistaken;
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+
+    const ChildResult diff = Check({"--diff", "other name.rsp"}, {}, directory.path());
+    EXPECT_EQ(diff.exitStatus, 1);
+    std::ofstream(directory.file("fix.patch"), std::ios::binary) << diff.standardOutput;
+    const std::string copy = directory.file("copy");
+    ASSERT_EQ(mkdir(copy.c_str(), 0755), 0);
+    std::ofstream(copy + "/other name.rsp", std::ios::binary) << mistaken;
+    const ChildResult applied = RunChild({"/bin/sh", "-c", "cd \"$0\" && /usr/bin/patch --quiet -p0 < ../fix.patch", copy}, {});
+    EXPECT_EQ(applied.exitStatus, 0) << applied.standardOutput << applied.standardError;
+    EXPECT_EQ(ReadFile(copy + "/other name.rsp"), kSolo);
+
+    EXPECT_EQ(Check({"--fix", other}).exitStatus, 0);
+    EXPECT_EQ(ReadFile(path), kSolo) << "the other name shows the mend";
+    struct stat one {}, two {};
+    ASSERT_EQ(stat(path.c_str(), &one), 0);
+    ASSERT_EQ(stat(other.c_str(), &two), 0);
+    EXPECT_EQ(one.st_ino, two.st_ino);
+
+    const std::string fifo = directory.file("pipe.rsp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const ChildResult refused = Check({"--fix", fifo});
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_NE(refused.standardError.find("not a regular file"), std::string::npos) << refused.standardError;
+}
+
 // A fix is made through the safe writer, and is reported when it cannot be; standard input is no
 // file to mend; the two options exclude each other.
 TEST(CheckerFixes, AFixThatCannotBeWrittenIsAnErrorAndTheFileStaysAsItWas)
@@ -125,6 +175,7 @@ TEST(CheckerFixes, AFixThatCannotBeWrittenIsAnErrorAndTheFileStaysAsItWas)
     EXPECT_EQ(refused.exitStatus, 2);
     EXPECT_NE(refused.standardError.find(path + ": not fixed: "), std::string::npos) << refused.standardError;
     EXPECT_EQ(ReadFile(path), mistaken);
+    EXPECT_EQ(RulesIn(refused.standardOutput), "unknown-keyword") << "what the file has is still said";
 
     EXPECT_EQ(Check({"--fix", "-"}).exitStatus, 2);
     EXPECT_EQ(Check({"--fix", "--diff", path}).exitStatus, 2);
@@ -159,7 +210,7 @@ TEST(CheckerFixes, ReportsCarryTheSameMends)
                                             SARIF_SCHEMA, log},
                                            {});
     EXPECT_EQ(validated.exitStatus, 0) << validated.standardError;
-    EXPECT_EQ(validated.standardOutput, "unknown-component 5 21 27 Manuals\nunknown-keyword 38 1 7 NNAME\n");
+    EXPECT_EQ(validated.standardOutput, "unknown-component 5 21 27 Manuals\nunknown-keyword 38 1 8 NNAME  \n");
 }
 
 }  // namespace

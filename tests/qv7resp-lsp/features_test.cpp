@@ -216,7 +216,7 @@ TEST_F(LanguageFeatures, OfferTheSuggestionAndAnExceptionAsQuickFixes)
     EXPECT_EQ(actions[0]["title"], "Change to \"MAXAGENTS\"");
     EXPECT_EQ(actions[0]["kind"], "quickfix");
     EXPECT_EQ(actions[0]["diagnostics"][0]["code"], "unknown-keyword");
-    EXPECT_TRUE(Applied(kDocument, actions[0]["edit"]["changes"][kUri]).ends_with("\r\nMAXAGENTS           = 3\r\n")) << "the word alone, the rest of the line as it was";
+    EXPECT_TRUE(Applied(kDocument, actions[0]["edit"]["changes"][kUri]).ends_with("\r\nMAXAGENTS          = 3\r\n")) << "the word mended, its '=' kept in its column";
     EXPECT_EQ(actions[1]["title"], "Ignore unknown-keyword on this line");
     EXPECT_TRUE(Applied(kDocument, actions[1]["edit"]["changes"][kUri]).ends_with("\r\n* qv7resp-check: ignore unknown-keyword -- \r\nMAXAGENT           = 3\r\n"));
 }

@@ -249,6 +249,12 @@ TEST(Make, FromChangesOnlyTheLinesTheOptionsChange)
         EXPECT_NE(reformatted.output.find("DIAGLEVEL          = 2\r\n"), std::string::npos) << c.name;
     }
     EXPECT_EQ(Make({"-e", "Solo", "--reformat"}).status, 2) << "--reformat without --from";
+    // '-' is standard input and standard output, as for every tool of the kind.
+    const std::string path = directory.file("earlier.rsp");
+    const ChildResult piped = RunChild({"/bin/sh", "-c", std::string(QV7RESP_MAKE) + " --from - -o - -s DIAGLEVEL=4 < \"$0\"", path}, {});
+    EXPECT_EQ(piped.exitStatus, 0) << piped.standardError;
+    EXPECT_EQ(piped.standardOutput, Make({"--from", path, "-s", "DIAGLEVEL=4"}).output);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "-")) << "no file named '-'";
 }
 
 mode_t ModeOf(const std::string& path)

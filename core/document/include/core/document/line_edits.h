@@ -53,3 +53,7 @@ private:
     std::map<std::size_t, Change> changes_;
     std::map<std::size_t, std::vector<std::string>> inserted_;
 };
+
+// The edits that make `from` into `to`: line by line where the two have as many lines (as the
+// mends of a linter leave them), else every line of `from` replaced by those of `to`.
+LineEdits EditsBetween(const ResponseDocument& from, const ResponseDocument& to);
