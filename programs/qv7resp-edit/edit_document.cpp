@@ -369,8 +369,12 @@ void EditDocument::setSaveBackup(bool backup)
 std::vector<std::size_t> EditDocument::keywordRows() const
 {
     std::vector<std::size_t> rows;
-    if (!draft_.edition)
+    // Without an edition, the values the file gives are still its own to see.
+    if (!draft_.edition) {
+        for (const auto& [row, value] : draft_.values)
+            rows.push_back(row);
         return rows;
+    }
     for (std::size_t row = 0; KeywordCatalog[row].name != nullptr; ++row) {
         if (AppliesToEdition(KeywordCatalog[row], ProductCatalog[*draft_.edition].keywordBit))
             rows.push_back(row);

@@ -140,9 +140,7 @@ MainWindow::MainWindow(EditDocument document) : WindowDocument(std::move(documen
     table_->setAccessibleName(tr("Keywords"));
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setHighlightSections(false);
-    table_->resizeColumnsToContents();
-    // Room for a value of some length before it is edited.
-    table_->setColumnWidth(KeywordModel::Value, std::max(table_->columnWidth(KeywordModel::Value), fontMetrics().averageCharWidth() * 24));
+    fitColumns();
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectItems);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -249,14 +247,20 @@ void MainWindow::documentChanged(DocumentChange what)
         lines_->follow();
         break;
     case DocumentChange::Edition:
-    case DocumentChange::Lines:
+    case DocumentChange::Lines: {
+        // Other keywords (another edition, or the first one chosen): the widths of the old ones
+        // would cut their names.
+        const int shown = model_->rowCount();
         model_->refresh();
+        if (model_->rowCount() != shown)
+            fitColumns();
         choice_->load();
         lines_->follow();
         // The pane hides with its last line; the keyboard goes back to the keywords.
         if (what == DocumentChange::Lines && document_->countLinesWithoutField() == 0)
             table_->setFocus();
         break;
+    }
     }
     showState();
 }
@@ -312,9 +316,17 @@ void MainWindow::load(EditDocument document)
     diskBar_->hide();
     choice_->load();
     model_->refresh();
+    fitColumns();
     lines_->load();
     showState();
     diskWatch_->restart();
+}
+
+void MainWindow::fitColumns()
+{
+    table_->resizeColumnsToContents();
+    // Room for a value of some length before it is edited.
+    table_->setColumnWidth(KeywordModel::Value, std::max(table_->columnWidth(KeywordModel::Value), fontMetrics().averageCharWidth() * 24));
 }
 
 void MainWindow::newFile()

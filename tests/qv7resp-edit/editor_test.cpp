@@ -740,6 +740,31 @@ TEST(Editor, RefusesToOpenWhatIsNoRegularFile)
     }
 }
 
+// A file that names no product still shows its own values; once one is chosen, the table's columns
+// are as wide as its keywords' names, not the few shown before.
+TEST(Editor, AFileWithoutAProductShowsItsValuesAndTheColumnsFitTheProductChosen)
+{
+    TemporaryDirectory directory;
+    const std::string path = directory.file("harbour.rsp");
+    std::ofstream(path, std::ios::binary) << Replaced(ReadFile(kExamples + "harbor.rsp"), "COMP              = Harbor", "COMP = Harbour");
+    std::unique_ptr<MainWindow> window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    QAbstractItemModel* table = window->table()->model();
+    std::vector<std::string> shown;
+    for (int row = 0; row < table->rowCount(); ++row)
+        shown.push_back(table->index(row, KeywordModel::Name).data().toString().toStdString() + "=" +
+                        table->index(row, KeywordModel::Value).data().toString().toStdString());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "DIAGLEVEL=3"), shown.end());
+    EXPECT_EQ(shown.size(), window->document().draft().values.size()) << "the values the file gives, and no other keyword";
+
+    ResolveLine(*window, "COMP = Harbour", true);
+    ASSERT_GT(table->rowCount(), static_cast<int>(shown.size()));
+    int widest = 0;
+    for (int row = 0; row < table->rowCount(); ++row)
+        widest = std::max(widest, window->table()->fontMetrics().horizontalAdvance(table->index(row, KeywordModel::Name).data().toString()));
+    EXPECT_GE(window->table()->columnWidth(KeywordModel::Name), widest) << "every name shown whole";
+}
+
 // Every problem of the file as it would be saved is listed; activating one goes to its field.
 TEST(Editor, TheProblemsPaneListsEveryProblemAndGoesToItsField)
 {

@@ -108,8 +108,8 @@ public:
     void setCfgUpdate(bool automatic);
     void setSaveBackup(bool backup);
 
-    // The keyword rows of KeywordCatalog the edition has, in catalogue order; none while no
-    // edition is chosen.
+    // The keyword rows of KeywordCatalog the edition has, in catalogue order; while no edition is
+    // chosen, those the file gives a value.
     std::vector<std::size_t> keywordRows() const;
 
     // Gives keyword `row` the value `value` (bytes of the code page); an empty value makes its line

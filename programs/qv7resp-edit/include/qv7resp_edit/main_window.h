@@ -107,6 +107,8 @@ private:
     // False when the user cancels, or asked to save and the save failed.
     bool askToSaveChanges(const QString& action);
     void load(EditDocument document);
+    // The columns as wide as what they show, the values with room to be typed in.
+    void fitColumns();
     // The views follow the document's changes, and the history records them: for each document
     // the window holds.
     void listenToDocument();
