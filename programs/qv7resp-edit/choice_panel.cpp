@@ -1,6 +1,7 @@
 #include "qv7resp_edit/choice_panel.h"
 
 #include "qv7resp_edit/code_page_validator.h"
+#include "qv7resp_edit/history_keys.h"
 
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/product_catalog.h"
@@ -38,6 +39,8 @@ ChoicePanel::ChoicePanel(EditDocument& document, QWidget* parent) : QWidget(pare
 
     directory_ = new QLineEdit(this);
     directory_->setValidator(new CodePageValidator(document_, directory_));
+    // The directory typed is in the document's history: its keys undo there, one history.
+    HistoryKeys::KeepFor(directory_);
     directoryProblem_ = new QLabel(this);
     directoryProblem_->setWordWrap(true);
     // Red as the table's faulty states; a palette, as a style sheet would cost the start-up a

@@ -1,6 +1,7 @@
 #include "qv7resp_edit/main_window.h"
 
 #include "qv7resp_edit/edit_command.h"
+#include "qv7resp_edit/history_keys.h"
 #include "qv7resp_edit/recovery_copy.h"
 #include "qv7resp_edit/shown_path.h"
 #include "qv7resp_edit/value_delegate.h"
@@ -120,6 +121,8 @@ MainWindow::MainWindow(EditDocument document) : WindowDocument(std::move(documen
     nameFilter_ = new QLineEdit(central);
     nameFilter_->setPlaceholderText(tr("Keyword name"));
     nameFilter_->setAccessibleName(tr("Filter keywords by name"));
+    // Ctrl+Z here undoes what the Edit menu says it does, the last change of the file.
+    HistoryKeys::KeepFor(nameFilter_);
     auto* filterLabel = new QLabel(tr("Fil&ter:"), central);
     filterLabel->setBuddy(nameFilter_);
     filledInOnly_ = new QCheckBox(tr("Filled &in only"), central);

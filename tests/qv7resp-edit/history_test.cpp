@@ -234,7 +234,9 @@ TEST(EditorHistory, TypingBackToTheStartLeavesNoChange)
         }
         EXPECT_EQ(directory->text().toStdString(), "D:\\OXM\\QV7");
         EXPECT_FALSE(window->isWindowModified());
-        EXPECT_EQ(window->undoStack()->count(), 0);
+        EXPECT_FALSE(window->undoStack()->canUndo());
+        // Ctrl+Z is the file's history's: what it undid can be made again.
+        EXPECT_EQ(window->undoStack()->canRedo(), lineUndo);
     }
 }
 
@@ -309,6 +311,51 @@ TEST(EditorHistory, AHandLaidFileChangesOnlyInTheLineChanged)
         ASSERT_TRUE(window->saveTo(path));
         EXPECT_EQ(ReadFile(path), c.bytes) << "every change undone";
     }
+}
+
+// Ctrl+Z and Redo's keys do what the Edit menu says wherever the keyboard is: in the filter box,
+// the last change of the file, not the filter's text; in the directory field, the directory typed,
+// whose steps stay in the history once the focus leaves.
+TEST(EditorHistory, TheHistoryKeysDoWhatTheEditMenuSaysInEveryField)
+{
+    std::unique_ptr<MainWindow> window = OpenWindow(kExamples + "harbor.rsp");
+    ASSERT_TRUE(window);
+    const std::string opened = window->document().bytes();
+    TypeValue(*window->table(), QStringLiteral("NUMDB"), QStringLiteral("9"));
+    ASSERT_NE(window->document().bytes(), opened);
+
+    const auto pressIn = [&](QWidget* field, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        field->setFocus();
+        QTest::keyClick(field, key, modifiers);
+    };
+    QLineEdit* filter = window->nameFilter();
+    filter->setFocus();
+    QTest::keyClicks(filter, QStringLiteral("NU"));
+    pressIn(filter, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->document().bytes(), opened) << "the change of NUMDB undone";
+    EXPECT_EQ(filter->text(), QStringLiteral("NU")) << "the filter as typed";
+    pressIn(filter, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NE(window->document().bytes(), opened) << "and made again";
+    pressIn(filter, Qt::Key_Z, Qt::ControlModifier);
+    filter->clear();
+
+    QLineEdit* directory = window->choice()->directory();
+    directory->setFocus();
+    directory->selectAll();
+    QTest::keyClicks(directory, QStringLiteral("E:\\QV7"));
+    const std::string typed = window->document().bytes();
+    ASSERT_NE(typed, opened);
+    pressIn(directory, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->document().bytes(), opened);
+    pressIn(directory, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(window->document().bytes(), typed) << "Ctrl+Y makes it again in the field";
+    window->table()->setFocus();
+    EXPECT_TRUE(window->undoStack()->canUndo()) << "the steps stay once the focus leaves";
+    Press(*window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->document().bytes(), opened);
+    EXPECT_EQ(directory->text().toStdString(), "D:\\OXM\\QV7");
 }
 
 }  // namespace
