@@ -29,10 +29,11 @@ DiskChangeBar::DiskChangeBar(QWidget* parent) : QFrame(parent)
     hide();
 }
 
-void DiskChangeBar::showChange(const QString& text, bool canReload)
+void DiskChangeBar::showChange(const QString& text, bool canReload, bool canKeep)
 {
     message_->setText(text);
     setAccessibleDescription(text);
     reload_->setVisible(canReload);
+    keep_->setVisible(canKeep);
     show();
 }

@@ -24,7 +24,12 @@ DiskFile DiskFileOf(int fd, const std::string& path, std::uint64_t hash)
     fstat(fd, &status);
     struct stat name {};
     const bool link = lstat(path.c_str(), &name) == 0 && S_ISLNK(name.st_mode);
-    return {status.st_dev, status.st_ino, status.st_size, ModifiedNanoseconds(status), hash, link};
+    return {status.st_dev, status.st_ino, status.st_size, ModifiedNanoseconds(status), hash, link, MayWrite(path)};
+}
+
+bool MayWrite(const std::string& path)
+{
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 std::optional<DiskFile> ReadDiskFile(const std::string& path)

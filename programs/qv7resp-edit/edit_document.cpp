@@ -408,6 +408,11 @@ DiskChange EditDocument::diskChange() const
     return disk_ && !path_.empty() ? CompareWithDisk(path_, *disk_) : DiskChange::None;
 }
 
+bool EditDocument::noLongerWritable() const
+{
+    return disk_ && !path_.empty() && disk_->writable && !MayWrite(path_);
+}
+
 const EditDocument::Base& EditDocument::base() const
 {
     if (base_)

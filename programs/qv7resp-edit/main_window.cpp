@@ -186,7 +186,12 @@ MainWindow::MainWindow(EditDocument document) : WindowDocument(std::move(documen
     diskWatch_ = new DiskWatch(
         *document_,
         [this](DiskChange change) {
-            if (change == DiskChange::None)
+            if (change == DiskChange::None && document_->noLongerWritable())
+                diskBar_->showChange(tr("You may no longer write %1: its permissions changed since it was opened or saved here. "
+                                        "Save As writes the version in this window elsewhere.")
+                                         .arg(QFileInfo(ShownPath(document_->path())).fileName()),
+                                     false, false);
+            else if (change == DiskChange::None)
                 diskBar_->hide();
             else
                 diskBar_->showChange(DiskChangeText(change, document_->path()),

@@ -380,4 +380,41 @@ TEST(EditorDiskChange, AFileThatCannotBeReadIsAChange)
     EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
 }
 
+// Permissions taken away from the file open are shown as they happen, before a save that is bound
+// to fail; given back, the bar goes. Permissions bind the ordinary user the case runs as.
+TEST(EditorDiskChangeInChild, DISABLED_PermissionsTakenAwayShowTheBar)
+{
+    ASSERT_TRUE(InChildProcess()) << "runs only as a child of another test";
+    TemporaryDirectory directory;
+    const std::string path = directory.file("harbor.rsp");
+    WriteBytes(path, "* OXM QV7 for Korvo - Harbor\r\n\r\nCOMP              = Harbor\r\n");
+    std::unique_ptr<MainWindow> window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    WaitForTheLook(*window);
+    DiskChangeBar* bar = window->diskBar();
+    ASSERT_FALSE(bar->isVisible());
+
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5000)) << "the permissions taken away went unnoticed";
+    EXPECT_NE(bar->accessibleDescription().toStdString().find("You may no longer write harbor.rsp"), std::string::npos)
+        << bar->accessibleDescription().toStdString();
+    EXPECT_FALSE(bar->reloadButton()->isVisible());
+    EXPECT_FALSE(bar->keepButton()->isVisible());
+
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }, 5000)) << "the permissions given back";
+}
+
+TEST(EditorDiskChange, PermissionsTakenAwayShowTheBar)
+{
+    ChildOptions ordinary;
+    ordinary.asOrdinaryUser = true;
+    const ChildResult result = RunTestCaseInChild("EditorDiskChangeInChild.DISABLED_PermissionsTakenAwayShowTheBar", ordinary);
+    if (result.exitStatus == 126)
+        GTEST_SKIP() << "no process here can become an ordinary user";
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
+}
+
 }  // namespace

@@ -12,7 +12,9 @@ public:
     explicit DiskChangeBar(QWidget* parent);
 
     // Shows `text`; Reload only when there is a file to load again.
-    void showChange(const QString& text, bool canReload);
+    // With `canKeep` false, the bar tells of a change the user cannot answer here, and goes once
+    // the change is undone.
+    void showChange(const QString& text, bool canReload, bool canKeep = true);
 
     QLabel* message() const { return message_; }
     QPushButton* reloadButton() const { return reload_; }

@@ -16,6 +16,7 @@ struct DiskFile {
     std::int64_t modifiedNanoseconds = 0;
     std::uint64_t hash = 0;  // ByteHash of every byte
     bool link = false;       // the name was a symbolic link
+    bool writable = true;    // this user could write it
 
     bool operator==(const DiskFile&) const = default;
 };
@@ -32,6 +33,9 @@ enum class DiskChange {
 // The file at `path` as it is now, its bytes read to be hashed; nothing when there is no regular
 // file to read there.
 std::optional<DiskFile> ReadDiskFile(const std::string& path);
+
+// Whether this user may write the file at `path` as it is now (its permissions, not its bytes).
+bool MayWrite(const std::string& path);
 
 // The identity of the file open as `fd`, opened through `path`, with the hash of its bytes.
 DiskFile DiskFileOf(int fd, const std::string& path, std::uint64_t hash);

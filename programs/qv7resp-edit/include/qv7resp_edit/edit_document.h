@@ -75,6 +75,9 @@ public:
 
     // What became of the file on disk since it was opened or last saved here; None for a new file.
     DiskChange diskChange() const;
+    // Whether the file, writable when it was opened or saved here, may no longer be written by
+    // this user (its permissions changed): a save there is bound to fail.
+    bool noLongerWritable() const;
 
     // The lines without a field, in the file's order, with what each suggests for the edition and
     // values as they are now. While any is left, the file is not saved: nothing is dropped without
