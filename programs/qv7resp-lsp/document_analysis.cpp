@@ -91,6 +91,24 @@ std::size_t Utf8OffsetOfColumn(std::string_view line, std::string_view inCodePag
     return Utf8OffsetOfCharacter(line, CharactersBefore(inCodePage, offset, codePage.leadBytes()));
 }
 
+bool IsRuleOfTheFileBytes(CheckRule rule)
+{
+    return rule == CheckRule::LineEnd || rule == CheckRule::ByteOrderMark;
+}
+
+std::vector<Diagnostic> FileByteProblems(std::string_view bytes, ULONG codePage)
+{
+    RuleLevels levels;
+    for (const CheckRuleText& rule : CheckRules()) {
+        if (!IsRuleOfTheFileBytes(rule.rule))
+            levels.turnOff(rule.rule);
+    }
+    ResponseChecker checker(codePage);
+    checker.setRuleLevels(levels);
+    checker.feed(bytes.data(), bytes.size());
+    return checker.finish();
+}
+
 DocumentFacts AnalyzeDocument(const Document& document, const CodePageText& codePage, const AnalysisSettings& settings)
 {
     DocumentFacts facts;
@@ -131,7 +149,10 @@ DocumentFacts AnalyzeDocument(const Document& document, const CodePageText& code
         const CheckedLine& line = lines[i];
         const std::string_view content = text.substr(line.start, line.contentEnd - line.start);
         bool exact = true;
-        const std::string bytes = codePage.fromUtf8(content, &exact);
+        // A byte-order mark the editor kept is the file's mark, whatever the code page.
+        constexpr std::string_view kMark = "\xEF\xBB\xBF";
+        const bool mark = i == 0 && content.starts_with(kMark);
+        const std::string bytes = mark ? std::string(kMark) + codePage.fromUtf8(content.substr(kMark.size()), &exact) : codePage.fromUtf8(content, &exact);
         if (!exact) {
             if (std::optional<Finding> finding = FindUnconvertible(content, line.start, i + 1, codePage))
                 unconvertible.push_back(std::move(*finding));
@@ -143,9 +164,19 @@ DocumentFacts AnalyzeDocument(const Document& document, const CodePageText& code
     reader.finish();
     facts.edition = header.edition();
 
-    checker.finish([&](const Diagnostic& d) { facts.findings.push_back(FindingOf(d, text, lines, codePage)); });
-    if (!unconvertible.empty()) {
-        facts.findings.insert(facts.findings.end(), unconvertible.begin(), unconvertible.end());
+    // The buffer's line ends are the editor's; the file's own bytes, where there is a file, tell
+    // of its line ends and mark.
+    checker.finish([&](const Diagnostic& d) {
+        const bool fromFile = settings.fileByteProblems != nullptr ? IsRuleOfTheFileBytes(d.rule) : d.rule == CheckRule::LineEnd;
+        if (!fromFile)
+            facts.findings.push_back(FindingOf(d, text, lines, codePage));
+    });
+    if (settings.fileByteProblems != nullptr) {
+        for (const Diagnostic& d : *settings.fileByteProblems)
+            facts.findings.push_back(FindingOf(d, text, lines, codePage));
+    }
+    facts.findings.insert(facts.findings.end(), unconvertible.begin(), unconvertible.end());
+    {
         std::stable_sort(facts.findings.begin(), facts.findings.end(), [](const Finding& a, const Finding& b) {
             return a.diagnostic.line != b.diagnostic.line ? a.diagnostic.line < b.diagnostic.line : a.diagnostic.column < b.diagnostic.column;
         });

@@ -26,7 +26,17 @@ struct Finding {
 struct AnalysisSettings {
     std::size_t problemLimit = 1000;  // 0: no limit
     bool readableByOthers = false;    // the file on disk may be read by group or others
+    // The problems of the file's own bytes on disk that a buffer cannot show, as an editor holds
+    // its lines and may strip a byte-order mark: the line ends and the mark. Null: there is no
+    // file, and the buffer's line ends, which are the editor's, are not judged.
+    const std::vector<Diagnostic>* fileByteProblems = nullptr;
 };
+
+// Whether `rule` is judged from the file's own bytes rather than from a buffer's text.
+bool IsRuleOfTheFileBytes(CheckRule rule);
+
+// The problems of those rules in `bytes`, a file's.
+std::vector<Diagnostic> FileByteProblems(std::string_view bytes, ULONG codePage);
 
 struct DocumentFacts {
     std::vector<Finding> findings;                 // in line and column order

@@ -57,7 +57,19 @@ std::variant<json, std::string> Formatting(const FeatureContext& context)
     if (memory.stream == nullptr || !WriteDraft(read.draft, memory.stream))
         return std::string("the formatted file could not be made");
     std::fflush(memory.stream);
-    const std::string formatted = codePage.toUtf8(std::string_view(memory.bytes, memory.size));
+    std::string formatted = codePage.toUtf8(std::string_view(memory.bytes, memory.size));
+    // In the buffer's own line ends: an editor that holds LF lines adds the CR when it saves.
+    const std::string& text = context.document.text();
+    const std::size_t feed = text.find('\n');
+    if (feed != std::string::npos && (feed == 0 || text[feed - 1] != '\r')) {
+        std::string lf;
+        lf.reserve(formatted.size());
+        for (std::size_t at = 0; at < formatted.size(); ++at) {
+            if (!(formatted[at] == '\r' && at + 1 < formatted.size() && formatted[at + 1] == '\n'))
+                lf.push_back(formatted[at]);
+        }
+        formatted = std::move(lf);
+    }
     if (formatted == context.document.text())
         return json::array();
     return json::array({{{"range", RangeJson(context, 0, context.document.text().size())}, {"newText", formatted}}});

@@ -3,8 +3,13 @@
 #include "language_features.h"
 
 #include "core/base/code_page.h"
+#include "core/base/files.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -50,6 +55,30 @@ std::optional<std::string> LocalPath(const std::string& uri)
         }
     }
     return path;
+}
+
+// The problems of the own bytes of the file behind `uri` (its line ends, its mark), read as the
+// checker reads it; nothing when it names no regular file that can be read.
+std::optional<std::vector<::Diagnostic>> FileBytesOf(const std::string& uri, ULONG codePage)
+{
+    const std::optional<std::string> path = LocalPath(uri);
+    if (!path)
+        return std::nullopt;
+    const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    std::string bytes;
+    const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const int error = regular ? ReadInPieces(fd, [&](const char* piece, std::size_t size) {
+        bytes.append(piece, size);
+        return true;
+    })
+                              : EINVAL;
+    close(fd);
+    if (error != 0)
+        return std::nullopt;
+    return FileByteProblems(bytes, codePage);
 }
 
 // Whether group or others may read the file behind `uri`, where a secret must not stand.
@@ -331,6 +360,8 @@ LanguageServer::OpenDocument& LanguageServer::analysed(OpenDocument& open)
     if (!open.analysed) {
         AnalysisSettings settings = analysis_;
         settings.readableByOthers = open.readableByOthers;
+        if (open.fileBytes)
+            settings.fileByteProblems = &*open.fileBytes;
         open.facts = AnalyzeDocument(open.document, *codePage_, settings);
         open.analysed = true;
     }
@@ -343,6 +374,7 @@ void LanguageServer::didOpen(const json& params)
     const std::string uri = item.at("uri").get<std::string>();
     auto open = std::make_unique<OpenDocument>(Document(uri, item.at("version").get<std::int64_t>(), item.at("text").get<std::string>()));
     open->readableByOthers = ReadableByOthers(uri);
+    open->fileBytes = FileBytesOf(uri, codePageNumber_);
     documents_[uri] = std::move(open);
 }
 
@@ -374,13 +406,11 @@ void LanguageServer::didClose(const json& params)
 
 void LanguageServer::didSave(const json& params)
 {
-    // Saving may have made the file another's to read, or its owner's alone.
+    // Saving may have made the file another's to read, or its owner's alone, and wrote its bytes.
     if (OpenDocument* open = find(params)) {
-        const bool readable = ReadableByOthers(open->document.uri());
-        if (readable != open->readableByOthers) {
-            open->readableByOthers = readable;
-            open->analysed = open->published = false;
-        }
+        open->readableByOthers = ReadableByOthers(open->document.uri());
+        open->fileBytes = FileBytesOf(open->document.uri(), codePageNumber_);
+        open->analysed = open->published = false;
     }
 }
 

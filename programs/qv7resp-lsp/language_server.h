@@ -46,6 +46,7 @@ private:
         Document document;
         DocumentFacts facts;
         bool readableByOthers = false;
+        std::optional<std::vector<::Diagnostic>> fileBytes;  // the problems of the file's own bytes; none: no file
         bool analysed = false;
         bool published = false;
     };

@@ -66,8 +66,9 @@ std::vector<std::string> LinesOf(const std::string& bytes)
     return lines;
 }
 
-// The diagnostics must be what qv7resp-check says of the same bytes: rule, severity, message and
-// line, the byte column turned into UTF-16 units of the line's text before it.
+// The diagnostics must be what qv7resp-check says of the same bytes, for a buffer without a file:
+// rule, severity, message and line, the byte column turned into UTF-16 units of the line's text
+// before it.
 void ExpectSameAsChecker(const std::string& bytes, ULONG codePage, const json& published)
 {
     TemporaryDirectory directory;
@@ -75,7 +76,13 @@ void ExpectSameAsChecker(const std::string& bytes, ULONG codePage, const json& p
     std::ofstream(path, std::ios::binary) << bytes;
     const ChildResult checked = RunChild({QV7RESP_CHECK, "--code-page=" + std::to_string(codePage), "--format=json", "--max-problems=0", path}, {});
     ASSERT_TRUE(checked.exited) << checked.standardError;
-    const json problems = json::parse(checked.standardOutput)["problems"];
+    // A buffer with no file behind it has the editor's line ends: they are not judged.
+    json problems = json::array();
+    const json report = json::parse(checked.standardOutput);
+    for (const json& problem : report["problems"]) {
+        if (problem["rule"] != "line-end")
+            problems.push_back(problem);
+    }
     const json& diagnostics = published["diagnostics"];
     ASSERT_EQ(diagnostics.size(), problems.size()) << diagnostics.dump(1) << "\n" << problems.dump(1);
     ASSERT_FALSE(problems.empty());
@@ -154,6 +161,69 @@ TEST(LanguageServerDiagnostics, AreTheCheckersOwnInEveryCodePage)
         server.notify("exit", nullptr);
         EXPECT_EQ(server.finish(), 0) << server.standardError();
     }
+}
+
+// What a buffer cannot show of a file is judged from the file on disk: its line ends, which an
+// editor may hold as LF and write back as CR LF, and its byte-order mark, which one may strip. What
+// the server says of them is what the checker says of the file, whatever the client sends.
+TEST(LanguageServerDiagnostics, TheFilesLineEndsAndMarkAreJudgedFromTheFile)
+{
+    const std::string crlf = "* OXM QV7 for Korvo - Harbor\r\n\r\nCOMP              = Harbor\r\nOVERWRITE         = YES\r\n"
+                             "CFGUPDATE         = AUTO\r\nSAVEBACKUP        = NO\r\n";
+    const auto lf = [](std::string text) {
+        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;)
+            text.erase(at, 1);
+        return text;
+    };
+    std::string mixed = crlf;
+    mixed.erase(mixed.find("\r\nOVERWRITE"), 1);
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string onDisk;
+        std::string sent;  // what the client holds
+    };
+    const Case cases[] = {
+        {"CR LF, the client sends LF", crlf, lf(crlf)},
+        {"CR LF, the client sends CR LF", crlf, crlf},
+        {"LF, the client sends LF", lf(crlf), lf(crlf)},
+        {"one line of LF, the client sends LF", mixed, lf(crlf)},
+        {"a mark, the client strips it", mark + crlf, lf(crlf)},
+        {"a mark, the client keeps it", mark + crlf, mark + crlf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        const std::string path = directory.file("answers.rsp");
+        std::ofstream(path, std::ios::binary) << c.onDisk;
+        const ChildResult checked = RunChild({QV7RESP_CHECK, "--code-page=437", "--format=json", "--no-config", path}, {});
+        std::vector<std::string> expected;
+        const json report = json::parse(checked.standardOutput);
+        for (const json& problem : report["problems"])
+            expected.push_back(problem["rule"].get<std::string>() + " " + std::to_string(problem["line"].get<int>()));
+
+        ServerSession server({"--code-page=437"});
+        server.initialize();
+        std::vector<std::string> said;
+        const json published = server.open("file://" + path, c.sent);
+        for (const json& d : published["diagnostics"])
+            said.push_back(d["code"].get<std::string>() + " " + std::to_string(d["range"]["start"]["line"].get<int>() + 1));
+        EXPECT_EQ(said, expected);
+    }
+}
+
+// The edits the server sends are in the buffer's line ends: an LF buffer, saved as CR LF by its
+// editor, gets CR LF once, never CR CR LF.
+TEST(LanguageServerFormatting, EditsAreInTheBuffersLineEnds)
+{
+    ServerSession server({"--code-page=437"});
+    server.initialize();
+    server.open(kUri, "COMP=Harbor\nOVERWRITE=YES\nCFGUPDATE=AUTO\nSAVEBACKUP=NO\n");
+    const json edits = server.request("textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}})["result"];
+    ASSERT_EQ(edits.size(), 1u) << edits.dump();
+    const std::string text = edits[0]["newText"];
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_NE(text.find("COMP              = Harbor\n"), std::string::npos);
 }
 
 // A fault after double-byte characters lies on the right character: the directory's '*' is the
