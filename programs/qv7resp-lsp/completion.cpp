@@ -54,7 +54,7 @@ json KeywordItems(const FeatureContext& context, const json& range)
         RangeTextOf(entry, rangeText, sizeof rangeText);
         json item = Item(entry.name, kProperty, range, AssignmentStart(entry.name));
         item["detail"] = rangeText;
-        item["documentation"] = {{"kind", "markdown"}, {"value", DescribeKeyword(row)}};
+        item["documentation"] = MarkupOf(DescribeKeyword(row), context.completionMarkdown);
         item["sortText"] = sortText();
         items.push_back(std::move(item));
     }
@@ -130,7 +130,7 @@ json Completion(const FeatureContext& context, TextPosition position)
         json item = Item(name, kSnippet, RangeJson(context, lineStart, lineStart + line.size()), AssignmentStart(name));
         item["detail"] = "fill in " + name;
         item["filterText"] = std::string(line);
-        item["documentation"] = {{"kind", "markdown"}, {"value", DescribeKeyword(*row)}};
+        item["documentation"] = MarkupOf(DescribeKeyword(*row), context.completionMarkdown);
         return json{{"isIncomplete", false}, {"items", json::array({item})}};
     }
     if (line.starts_with('*'))

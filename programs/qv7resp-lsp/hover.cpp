@@ -41,9 +41,9 @@ std::optional<std::string> DescribeCompValue(std::string_view value, const CodeP
     return std::nullopt;
 }
 
-json Markdown(std::string text, json range)
+json Markdown(const FeatureContext& context, std::string text, json range)
 {
-    return {{"contents", {{"kind", "markdown"}, {"value", std::move(text)}}}, {"range", std::move(range)}};
+    return {{"contents", MarkupOf(std::move(text), context.hoverMarkdown)}, {"range", std::move(range)}};
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ json Hover(const FeatureContext& context, TextPosition position)
 
     const ResponseLine typed = ReadResponseLine(inCodePage, position.line + 1, context.codePage);
     if (const std::optional<std::size_t> row = RangeCommentKeyword(typed))
-        return Markdown(DescribeKeyword(*row), RangeJson(context, lineStart, lineStart + line.size()));
+        return Markdown(context, DescribeKeyword(*row), RangeJson(context, lineStart, lineStart + line.size()));
     if (typed.kind != LineKind::Assignment)
         return nullptr;
     const std::size_t keywordEnd = Utf8OffsetOfColumn(line, inCodePage, typed.keyword.size(), context.codePage);
@@ -70,14 +70,14 @@ json Hover(const FeatureContext& context, TextPosition position)
     if (cursor < keywordEnd) {
         const json range = RangeJson(context, lineStart, lineStart + keywordEnd);
         if (word)
-            return Markdown(DescribeHeaderWord(*word), range);
+            return Markdown(context, DescribeHeaderWord(*word), range);
         if (typed.keywordRow)
-            return Markdown(DescribeKeyword(*typed.keywordRow), range);
+            return Markdown(context, DescribeKeyword(*typed.keywordRow), range);
         return nullptr;
     }
     if (word == HeaderWord::Comp && cursor >= valueStart && cursor <= valueEnd) {
         if (std::optional<std::string> text = DescribeCompValue(TrimTrailingSpaces(typed.value), context.codePage))
-            return Markdown(std::move(*text), RangeJson(context, lineStart + valueStart, lineStart + valueEnd));
+            return Markdown(context, std::move(*text), RangeJson(context, lineStart + valueStart, lineStart + valueEnd));
     }
     return nullptr;
 }

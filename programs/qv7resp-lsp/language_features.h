@@ -18,7 +18,13 @@ struct FeatureContext {
     const DocumentFacts& facts;
     const CodePageText& codePage;
     PositionEncoding encoding;
+    bool hoverMarkdown = true;       // the client shows Markdown in a hover, else plain text
+    bool completionMarkdown = true;  // and in a completion item's documentation
 };
+
+// A MarkupContent of `markdown`, as Markdown or, for a client that shows only plain text, without
+// its marks.
+nlohmann::json MarkupOf(std::string markdown, bool asMarkdown);
 
 // The protocol's Range of the document's bytes `start` to `end`.
 nlohmann::json RangeJson(const FeatureContext& context, std::size_t start, std::size_t end);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 using nlohmann::json;
@@ -32,6 +33,16 @@ constexpr const char* kVersion = "1.0";
 
 // The protocol's TextDocumentSyncKind.Incremental.
 constexpr int kIncrementalSync = 2;
+
+// The id to answer a message with: its own when it is one JSON-RPC allows (a number or a text),
+// else null, as the protocol asks of an invalid request.
+json IdToAnswer(const json& message)
+{
+    if (!message.is_object() || !message.contains("id"))
+        return nullptr;
+    const json& id = message["id"];
+    return id.is_number_integer() || id.is_string() ? id : json(nullptr);
+}
 
 TextPosition PositionOf(const json& position)
 {
@@ -152,7 +163,7 @@ void LanguageServer::receive(std::span<const FramedMessage> batch)
     for (std::size_t i = 0; i < batch.size(); ++i) {
         if (batch[i].kind != FramedMessage::Kind::Message)
             continue;
-        messages[i] = json::parse(batch[i].content, nullptr, false);
+        messages[i] = json::parse(WithLoneSurrogatesReplaced(batch[i].content), nullptr, false);
         const json& message = messages[i];
         if (TextMember(message, "method") == "$/cancelRequest" && message.contains("params") && message["params"].is_object() &&
             message["params"].contains("id"))
@@ -190,7 +201,7 @@ void LanguageServer::dispatch(const json& message, const std::set<std::string>& 
 {
     if (TextMember(message, "jsonrpc") != "2.0") {
         log_(LogLevel::Error, "a message that is no JSON-RPC 2.0 object");
-        fail(message.is_object() && message.contains("id") ? message["id"] : json(nullptr), kInvalidRequest, "the message is no JSON-RPC 2.0 request or notification");
+        fail(IdToAnswer(message), kInvalidRequest, "the message is no JSON-RPC 2.0 request or notification");
         return;
     }
     const bool hasId = message.contains("id");
@@ -201,11 +212,11 @@ void LanguageServer::dispatch(const json& message, const std::set<std::string>& 
     if (!message.contains("method")) {
         // A response: the server sends no requests, so none is awaited.
         if (!hasId || (!message.contains("result") && !message.contains("error")))
-            fail(hasId ? message["id"] : json(nullptr), kInvalidRequest, "the message has no method");
+            fail(IdToAnswer(message), kInvalidRequest, "the message has no method");
         return;
     }
     if (!message["method"].is_string()) {
-        fail(hasId ? message["id"] : json(nullptr), kInvalidRequest, "the method is no text");
+        fail(IdToAnswer(message), kInvalidRequest, "the method is no text");
         return;
     }
     const std::string method = message["method"].get<std::string>();
@@ -255,7 +266,7 @@ LanguageServer::Answer LanguageServer::request(const std::string& method, const 
     OpenDocument* open = find(params);
     if (open == nullptr)
         return method == "textDocument/hover" ? json(nullptr) : json::array();
-    const FeatureContext context{open->document, analysed(*open).facts, *codePage_, encoding_};
+    const FeatureContext context{open->document, analysed(*open).facts, *codePage_, encoding_, hoverMarkdown_, completionMarkdown_};
     if (method == "textDocument/completion")
         return Completion(context, PositionOf(params.at("position")));
     if (method == "textDocument/hover")
@@ -311,6 +322,14 @@ json LanguageServer::initialize(const json& params)
             }
         }
     }
+    // Markdown unless the client names the formats it shows and Markdown is not among them.
+    const auto showsMarkdown = [&](const json::json_pointer& formats) {
+        if (!params.contains(formats) || !params[formats].is_array())
+            return true;
+        return std::any_of(params[formats].begin(), params[formats].end(), [](const json& f) { return f == "markdown"; });
+    };
+    hoverMarkdown_ = showsMarkdown(json::json_pointer("/capabilities/textDocument/hover/contentFormat"));
+    completionMarkdown_ = showsMarkdown(json::json_pointer("/capabilities/textDocument/completion/completionItem/documentationFormat"));
     if (params.contains("initializationOptions") && params["initializationOptions"].is_object())
         applySettings(params["initializationOptions"]);
     log_(LogLevel::Info, std::string("positions in ") + NameOf(encoding_) + ", code page " + std::to_string(codePageNumber_));
@@ -419,7 +438,7 @@ void LanguageServer::publishChanged()
     for (auto& [uri, open] : documents_) {
         if (open->published)
             continue;
-        const FeatureContext context{open->document, analysed(*open).facts, *codePage_, encoding_};
+        const FeatureContext context{open->document, analysed(*open).facts, *codePage_, encoding_, hoverMarkdown_, completionMarkdown_};
         json diagnostics = json::array();
         for (const Finding& finding : open->facts.findings) {
             const Diagnostic& d = finding.diagnostic;

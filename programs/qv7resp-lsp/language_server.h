@@ -88,6 +88,8 @@ private:
     AnalysisSettings analysis_;
     std::map<std::string, std::unique_ptr<OpenDocument>> documents_;
     bool initialized_ = false;
+    bool hoverMarkdown_ = true;
+    bool completionMarkdown_ = true;
     bool shutDown_ = false;
     bool ended_ = false;
     bool broken_ = false;

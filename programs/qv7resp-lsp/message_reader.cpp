@@ -130,3 +130,53 @@ std::optional<FramedMessage> MessageReader::next()
         }
     }
 }
+
+namespace {
+
+// The code unit of the escape "\\uXXXX" at `at`, if there is one.
+std::optional<unsigned> EscapedUnit(std::string_view text, std::size_t at)
+{
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
+        return std::nullopt;
+    unsigned unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0)
+            return std::nullopt;
+        unit = unit * 16 + static_cast<unsigned>(digit);
+    }
+    return unit;
+}
+
+}  // namespace
+
+std::string WithLoneSurrogatesReplaced(std::string_view content)
+{
+    if (content.find("\\u") == std::string_view::npos)
+        return std::string(content);
+    std::string out;
+    out.reserve(content.size());
+    for (std::size_t at = 0; at < content.size();) {
+        if (content[at] != '\\' || at + 1 >= content.size()) {
+            out.push_back(content[at++]);
+            continue;
+        }
+        const std::optional<unsigned> unit = EscapedUnit(content, at);
+        if (!unit || *unit < 0xD800 || *unit > 0xDFFF) {
+            // Any other escape, a backslash escaped among them, passes whole.
+            out.append(content.substr(at, 2));
+            at += 2;
+            continue;
+        }
+        const std::optional<unsigned> next = EscapedUnit(content, at + 6);
+        if (*unit <= 0xDBFF && next && *next >= 0xDC00 && *next <= 0xDFFF) {
+            out.append(content.substr(at, 12));
+            at += 12;
+            continue;
+        }
+        out.append("\\ufffd");
+        at += 6;
+    }
+    return out;
+}

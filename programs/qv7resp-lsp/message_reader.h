@@ -48,3 +48,8 @@ private:
     std::size_t start_ = 0;
     std::size_t length_ = 0;  // Content, Skipping: the bytes the message still needs or skips
 };
+
+// `content`, a JSON text, with every escaped UTF-16 surrogate that has no partner ("\\ud800"
+// alone) written as U+FFFD: a JSON parser refuses the whole message for one, and an editor may
+// send one in the text of a document.
+std::string WithLoneSurrogatesReplaced(std::string_view content);

@@ -316,6 +316,9 @@ TEST(LanguageServerFaults, AnswersABadMessageWithAnErrorAndGoesOn)
         {"an unknown method", R"({"jsonrpc": "2.0", "id": 7, "method": "textDocument/rename", "params": {}})", -32601},
         {"parameters of the wrong kind", R"({"jsonrpc": "2.0", "id": 7, "method": "textDocument/hover", "params": {"textDocument": 3}})", -32602},
         {"an id that is an object", R"({"jsonrpc": "2.0", "id": {}, "method": "shutdown"})", -32600},
+        {"an id that is an object, without the version", R"({"id": {}, "method": "shutdown"})", -32600},
+        {"an id that is a list, without a method", R"({"jsonrpc": "2.0", "id": [], "result": 1})", -32600},
+        {"an id that is true, a method that is no text", R"({"jsonrpc": "2.0", "id": true, "method": 3})", -32600},
     };
     ServerSession server;
     server.initialize();
@@ -323,7 +326,12 @@ TEST(LanguageServerFaults, AnswersABadMessageWithAnErrorAndGoesOn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.sendBytes("Content-Length: " + std::to_string(c.content.size()) + "\r\n\r\n" + c.content);
-        EXPECT_EQ(server.nextResponse()["error"]["code"], c.code);
+        const json answer = server.nextResponse();
+        EXPECT_EQ(answer["error"]["code"], c.code);
+        // An id JSON-RPC does not allow is answered as null.
+        if (answer["id"] != 7) {
+            EXPECT_TRUE(answer["id"].is_null()) << answer.dump();
+        }
         // An unknown notification is no fault: it is dropped.
         server.notify("workspace/didRenameFiles", json::object());
         EXPECT_TRUE(server.request("textDocument/hover", {{"textDocument", {{"uri", kUri}}}, {"position", Position(0, 1)}})["result"].is_object());
@@ -332,6 +340,43 @@ TEST(LanguageServerFaults, AnswersABadMessageWithAnErrorAndGoesOn)
     server.notify("exit", nullptr);
     EXPECT_EQ(server.finish(), 0);
     EXPECT_EQ(server.standardError().find("qv7resp-lsp: error: a message that is no JSON\n"), 0u) << server.standardError();
+}
+
+// An escaped UTF-16 surrogate without its partner, which an editor may send in a document's text,
+// costs the document nothing but that character.
+TEST(LanguageServerFaults, ALoneSurrogateInATextIsOneCharacterReplaced)
+{
+    ServerSession server({"--code-page=437"});
+    server.initialize();
+    const std::string content = R"({"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": )"
+                                R"({"uri": "file:///nowhere/s.rsp", "languageId": "qv7resp", "version": 1, )"
+                                R"("text": "* a \ud800 b \\ud800 \udc00x \ud83d\ude00\r\nCOMP = Harbor\r\n"}}})";
+    server.sendBytes("Content-Length: " + std::to_string(content.size()) + "\r\n\r\n" + content);
+    const json published = server.diagnostics("file:///nowhere/s.rsp");
+    EXPECT_TRUE(published["diagnostics"].is_array()) << "the document was opened";
+    const json hover = server.request("textDocument/hover", {{"textDocument", {{"uri", "file:///nowhere/s.rsp"}}}, {"position", Position(1, 1)}});
+    EXPECT_TRUE(hover["result"].is_object()) << hover.dump();
+}
+
+// A client that shows plain text alone gets plain text, without Markdown's marks.
+TEST(LanguageServerFeatures, AClientOfPlainTextGetsPlainText)
+{
+    ServerSession server({"--code-page=437"});
+    server.initialize({{"textDocument", {{"hover", {{"contentFormat", {"plaintext"}}}},
+                                         {"completion", {{"completionItem", {{"documentationFormat", {"plaintext"}}}}}}}}});
+    server.open(kUri, "COMP = Harbor\r\nDIAGLEVEL = 3\r\n");
+    const json hover = server.request("textDocument/hover", {{"textDocument", {{"uri", kUri}}}, {"position", Position(1, 2)}})["result"];
+    EXPECT_EQ(hover["contents"]["kind"], "plaintext");
+    EXPECT_EQ(hover["contents"]["value"].get<std::string>().find("**"), std::string::npos) << hover.dump();
+    const json completion = server.request("textDocument/completion", {{"textDocument", {{"uri", kUri}}}, {"position", Position(2, 0)}})["result"];
+    std::size_t documented = 0;
+    for (const json& item : completion["items"]) {
+        if (!item.contains("documentation"))
+            continue;
+        EXPECT_EQ(item["documentation"]["kind"], "plaintext");
+        ++documented;
+    }
+    EXPECT_GT(documented, 0u);
 }
 
 // A message longer than the server keeps is answered at once and skipped as it arrives, however
