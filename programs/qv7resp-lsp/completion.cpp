@@ -35,8 +35,10 @@ json KeywordItems(const FeatureContext& context, const json& range)
         return std::string(text);
     };
     for (const HeaderWordEntry& word : kHeaderWords) {
-        // COMP takes a line per component; the others are given once.
-        if (word.word != HeaderWord::Comp && context.facts.headerGiven[static_cast<std::size_t>(word.word)])
+        // COMP takes a line per component, while one is left to list; the others are given once.
+        const std::optional<ULONG>& edition = context.facts.edition;
+        const bool everyComponent = edition && (ProductCatalog[*edition].componentMask & ~context.facts.components) == 0;
+        if (word.word == HeaderWord::Comp ? context.facts.compSeen && everyComponent : context.facts.headerGiven[static_cast<std::size_t>(word.word)])
             continue;
         json item = Item(word.name, kKeyword, range, AssignmentStart(word.name));
         item["detail"] = word.yes != nullptr ? std::string(word.yes) + " or " + word.no

@@ -136,6 +136,19 @@ TEST_F(LanguageFeatures, CompleteKeywordsOfTheEditionNotYetFilledInTheGenerators
     EXPECT_NE((*stack)["documentation"]["value"].get<std::string>().find("Harbor"), std::string::npos);
 }
 
+// COMP is offered while the edition has a component not listed yet, and not once every one is.
+TEST(LanguageServerCompletion, OffersCompWhileAComponentIsLeft)
+{
+    ServerSession server({"--code-page=437"});
+    server.initialize();
+    for (const bool every : {false, true}) {
+        const std::string uri = std::string("file:///nowhere/kit") + (every ? "-every" : "") + ".rsp";
+        server.open(uri, std::string("COMP = Client Kit\r\nCOMP = Manuals\r\n") + (every ? "COMP = Chart Studio\r\n" : "") + "\r\n");
+        const json completion = server.request("textDocument/completion", {{"textDocument", {{"uri", uri}}}, {"position", {{"line", every ? 3 : 2}, {"character", 0}}}})["result"];
+        EXPECT_EQ(Has(Labels(completion), "COMP"), !every) << completion.dump();
+    }
+}
+
 TEST_F(LanguageFeatures, CompleteValuesAfterTheEqualsSign)
 {
     struct Case {
