@@ -48,3 +48,7 @@ std::variant<nlohmann::json, std::string> Formatting(const FeatureContext& conte
 // The DocumentSymbols of the choice (directory, edition, components, options) and of every
 // filled-in keyword.
 nlohmann::json DocumentSymbols(const FeatureContext& context);
+
+// The semantic tokens of the whole document, and the legend they are written in.
+nlohmann::json SemanticTokens(const FeatureContext& context);
+nlohmann::json SemanticTokensLegend();

@@ -260,12 +260,13 @@ LanguageServer::Answer LanguageServer::request(const std::string& method, const 
         return json(nullptr);
     }
     const bool aboutDocument = method == "textDocument/completion" || method == "textDocument/hover" || method == "textDocument/codeAction" ||
-                               method == "textDocument/formatting" || method == "textDocument/documentSymbol";
+                               method == "textDocument/formatting" || method == "textDocument/documentSymbol" ||
+                               method == "textDocument/semanticTokens/full";
     if (!aboutDocument)
         return Answer(kMethodNotFound, "no method " + method);
     OpenDocument* open = find(params);
     if (open == nullptr)
-        return method == "textDocument/hover" ? json(nullptr) : json::array();
+        return method == "textDocument/hover" || method == "textDocument/semanticTokens/full" ? json(nullptr) : json::array();
     const FeatureContext context{open->document, analysed(*open).facts, *codePage_, encoding_, hoverMarkdown_, completionMarkdown_};
     if (method == "textDocument/completion")
         return Completion(context, PositionOf(params.at("position")));
@@ -281,6 +282,8 @@ LanguageServer::Answer LanguageServer::request(const std::string& method, const 
             return Answer(kRequestFailed, "not formatted: " + *why);
         return std::get<json>(std::move(edits));
     }
+    if (method == "textDocument/semanticTokens/full")
+        return SemanticTokens(context);
     return DocumentSymbols(context);
 }
 
@@ -340,7 +343,8 @@ json LanguageServer::initialize(const json& params)
               {"hoverProvider", true},
               {"codeActionProvider", {{"codeActionKinds", {"quickfix", "refactor.rewrite"}}}},
               {"documentFormattingProvider", true},
-              {"documentSymbolProvider", true}}},
+              {"documentSymbolProvider", true},
+              {"semanticTokensProvider", {{"legend", SemanticTokensLegend()}, {"full", true}}}}},
             {"serverInfo", {{"name", "qv7resp-lsp"}, {"version", kVersion}}}};
 }
 

@@ -149,6 +149,47 @@ TEST(LanguageServerCompletion, OffersCompWhileAComponentIsLeft)
     }
 }
 
+// Semantic tokens name what each part of a line is, in the legend the server announced: decoded,
+// they are the table below, in UTF-16 units and in UTF-8 bytes alike.
+TEST(LanguageServerColours, SemanticTokensNameEachPartOfEachLine)
+{
+    const std::string document = "* OXM QV7 for Korvo - Harbor\r\n"                      // 0
+                                 "FILE              = C:\\Caf\xC3\xA9\r\n"               // 1
+                                 "* qv7resp-check: ignore value-range,repeated -- lab\r\n"  // 2
+                                 "DIAGLEVEL          = 9\r\n"                             // 3
+                                 "*DIR_CACHE         = YES or NO\r\n"                     // 4
+                                 "ZARO_PASSWORD = s3cret\r\n"                             // 5
+                                 "MAXAGENT = 3\r\n"                                       // 6
+                                 "  INDENTED = 1\r\n";                                    // 7
+    for (const std::string encoding : {"utf-16", "utf-8"}) {
+        SCOPED_TRACE(encoding);
+        ServerSession server({"--code-page=437"});
+        const json result = server.initialize({{"general", {{"positionEncodings", {encoding}}}}});
+        const json& legend = result["capabilities"]["semanticTokensProvider"]["legend"];
+        server.open(kUri, document);
+        const json data = server.request("textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}})["result"]["data"];
+        ASSERT_EQ(data.size() % 5, 0u);
+        std::vector<std::string> tokens;
+        std::size_t line = 0, character = 0;
+        for (std::size_t i = 0; i < data.size(); i += 5) {
+            line += data[i].get<std::size_t>();
+            character = data[i].get<std::size_t>() == 0 ? character + data[i + 1].get<std::size_t>() : data[i + 1].get<std::size_t>();
+            std::string token = std::to_string(line) + ":" + std::to_string(character) + "+" + std::to_string(data[i + 2].get<std::size_t>()) + " " +
+                                legend["tokenTypes"][data[i + 3].get<std::size_t>()].get<std::string>();
+            for (std::size_t bit = 0; bit < legend["tokenModifiers"].size(); ++bit) {
+                if ((data[i + 4].get<unsigned>() >> bit & 1u) != 0)
+                    token += "." + legend["tokenModifiers"][bit].get<std::string>();
+            }
+            tokens.push_back(token);
+        }
+        const std::string cafe = encoding == "utf-8" ? "8" : "7";
+        EXPECT_EQ(tokens, (std::vector<std::string>{
+                              "0:0+28 comment", "1:0+4 keyword", "1:20+" + cafe + " string", "2:0+2 comment", "2:2+14 macro", "2:16+8 comment",
+                              "2:24+11 enumMember", "2:35+1 comment", "2:36+8 enumMember", "2:44+7 comment", "3:0+9 property",
+                              "3:21+1 number", "4:0+30 comment.documentation", "5:0+13 property", "5:16+6 string.secret", "6:11+1 number"}));
+    }
+}
+
 TEST_F(LanguageFeatures, CompleteValuesAfterTheEqualsSign)
 {
     struct Case {
