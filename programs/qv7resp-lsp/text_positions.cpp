@@ -97,8 +97,13 @@ std::size_t CharactersBefore(std::string_view bytes, std::size_t offset, const L
 {
     offset = std::min(offset, bytes.size());
     std::size_t characters = 0;
-    for (std::size_t at = 0; at < offset; ++characters)
-        at += IsLeadByte(leadBytes, static_cast<unsigned char>(bytes[at])) && at + 1 < bytes.size() ? 2 : 1;
+    for (std::size_t at = 0; at < offset; ++characters) {
+        const std::size_t size = IsLeadByte(leadBytes, static_cast<unsigned char>(bytes[at])) && at + 1 < bytes.size() ? 2 : 1;
+        // An offset inside a character is that character's.
+        if (at + size > offset)
+            break;
+        at += size;
+    }
     return characters;
 }
 

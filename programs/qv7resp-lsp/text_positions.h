@@ -34,7 +34,7 @@ std::size_t ByteOffsetOf(std::string_view line, std::size_t units, PositionEncod
 std::size_t Utf8OffsetOfCharacter(std::string_view line, std::size_t characters);
 
 // The characters of the code page's `bytes` before byte `offset` (from 0): a lead byte and the byte
-// after it count one.
+// after it count one; a character that `offset` falls inside is not before it.
 std::size_t CharactersBefore(std::string_view bytes, std::size_t offset, const LeadByteRanges& leadBytes);
 
 // Where each line of a UTF-8 text starts, as the protocol splits lines: at LF, CR LF and a CR alone.

@@ -226,6 +226,19 @@ TEST(LanguageServerFormatting, EditsAreInTheBuffersLineEnds)
     EXPECT_NE(text.find("COMP              = Harbor\n"), std::string::npos);
 }
 
+// A line too long whose limit falls inside a double-byte character starts its fault at that
+// character, as the checker's byte column does: character 2048 of "*" and 2100 of them.
+TEST(LanguageServerDiagnostics, ALimitInsideADoubleByteCharacterStartsAtIt)
+{
+    ServerSession server({"--code-page=932"});
+    server.initialize();
+    std::string line = "*";
+    for (int i = 0; i < 2100; ++i)
+        line += "\xE3\x81\x82";  // the kana a, two bytes in 932
+    const json d = FindDiagnostic(server.open(kUri, "COMP = Harbor\r\n" + line + "\r\n"), "line-length");
+    EXPECT_EQ(d["range"]["start"], Position(1, 2048));
+}
+
 // A fault after double-byte characters lies on the right character: the directory's '*' is the
 // 30th character of its line, though its 33rd byte in 932.
 TEST(LanguageServerDiagnostics, FallOnTheRightCharacterAfterDoubleByteText)
