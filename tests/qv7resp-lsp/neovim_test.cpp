@@ -70,20 +70,28 @@ vim.cmd("write")
 vim.cmd("qall!")
 )lua";
 
-}  // namespace
-
-TEST(Neovim, FixesAndFormatsAFileThroughTheServerAsTheReadmeSetsItUp)
+// The README's set-up in code page `codePage` (its code page setting changed, and for a
+// double-byte one the encodings Neovim tries, as the README says), on a hand-laid Harbor file
+// with a misspelt keyword, whose directory is `directory` (in UTF-8): fixed, formatted and written,
+// it is what the generator writes in that code page.
+void FixAndFormatInNeovim(unsigned codePage, const std::string& directory)
 {
     const std::string neovim = "/usr/bin/nvim";
     ASSERT_EQ(access(neovim.c_str(), X_OK), 0) << "Neovim is not installed: ./test installs it";
-    const std::string configuration = ReadmeNeovimConfiguration();
+    std::string configuration = ReadmeNeovimConfiguration();
     ASSERT_NE(configuration.find("qv7resp-lsp"), std::string::npos) << "no Neovim configuration in the README";
+    const std::string setting = "codePage = 437";
+    ASSERT_NE(configuration.find(setting), std::string::npos);
+    configuration.replace(configuration.find(setting), setting.size(), "codePage = " + std::to_string(codePage));
+    if (codePage != 437)
+        configuration = "vim.opt.fileencodings = \"ucs-bom,utf-8,cp" + std::to_string(codePage) + ",latin1\"\n" + configuration;
 
-    TemporaryDirectory directory;
-    std::ofstream(directory.file("init.lua")) << configuration;
-    std::ofstream(directory.file("session.lua")) << kSession;
+    TemporaryDirectory folder;
+    std::ofstream(folder.file("init.lua")) << configuration;
+    std::ofstream(folder.file("session.lua")) << kSession;
+    const std::string page = "--code-page=" + std::to_string(codePage);
     // A file written by hand: its layout is not the generator's, and a keyword is misspelt.
-    std::string written = RunChild({QV7RESP_MAKE, "-e", "Harbor", "-s", "DIAGLEVEL=3", "-s", "MAXAGENTS=40"}, {}).standardOutput;
+    std::string written = RunChild({QV7RESP_MAKE, page, "-e", "Harbor", "-d", directory, "-s", "DIAGLEVEL=3", "-s", "MAXAGENTS=40"}, {}).standardOutput;
     const std::string fixed = [&] {
         std::string text = written;
         text.replace(text.find("DIAGLEVEL          = 3"), 22, "DIAGLEVEL = 3");
@@ -91,21 +99,37 @@ TEST(Neovim, FixesAndFormatsAFileThroughTheServerAsTheReadmeSetsItUp)
     }();
     std::string byHand = fixed;
     byHand.replace(byHand.find("MAXAGENTS          = 40"), 23, "MAXAGENT = 40");
-    const std::string fixedPath = directory.file("fixed.rsp");
+    const std::string fixedPath = folder.file("fixed.rsp");
     std::ofstream(fixedPath, std::ios::binary) << fixed;
-    const std::string expected = RunChild({QV7RESP_MAKE, "--code-page=437", "--reformat", "--from=" + fixedPath}, {}).standardOutput;
+    const std::string expected = RunChild({QV7RESP_MAKE, page, "--reformat", "--from=" + fixedPath}, {}).standardOutput;
     ASSERT_EQ(expected, written) << "the generator writes its own layout back";
 
-    const std::string path = directory.file("answers.rsp");
+    const std::string path = folder.file("answers.rsp");
     std::ofstream(path, std::ios::binary) << byHand;
     ChildOptions options;
-    options.set = {{"PATH", Directory(QV7RESP_LSP) + ":" + std::getenv("PATH")}, {"HOME", directory.path()},
-                   {"XDG_CONFIG_HOME", directory.path()}, {"XDG_DATA_HOME", directory.path()}, {"XDG_STATE_HOME", directory.path()}};
-    const ChildResult result = RunChild({neovim, "--headless", "-n", "-i", "NONE", "-u", directory.file("init.lua"), path, "-c",
-                                         "luafile " + directory.file("session.lua")},
+    options.set = {{"PATH", Directory(QV7RESP_LSP) + ":" + std::getenv("PATH")}, {"HOME", folder.path()},
+                   {"XDG_CONFIG_HOME", folder.path()}, {"XDG_DATA_HOME", folder.path()}, {"XDG_STATE_HOME", folder.path()}};
+    const ChildResult result = RunChild({neovim, "--headless", "-n", "-i", "NONE", "-u", folder.file("init.lua"), path, "-c",
+                                         "luafile " + folder.file("session.lua")},
                                         options);
     ASSERT_TRUE(result.exited && result.exitStatus == 0) << "status " << result.exitStatus << "\n"
                                                          << result.standardOutput << result.standardError;
     EXPECT_NE(result.standardOutput.find("unknown-keyword"), std::string::npos) << result.standardOutput;
+    // The file read in its code page has no other fault: no bytes that are no text, no directory.
+    EXPECT_EQ(result.standardOutput.find("not-text"), std::string::npos) << result.standardOutput;
+    EXPECT_EQ(result.standardOutput.find("directory"), std::string::npos) << result.standardOutput;
     EXPECT_EQ(ReadFile(path), expected);
+}
+
+}  // namespace
+
+TEST(Neovim, FixesAndFormatsAFileThroughTheServerAsTheReadmeSetsItUp)
+{
+    FixAndFormatInNeovim(437, "C:\\ROZAVA");
+}
+
+// A 932 file, which Neovim reads as Latin-1 unless told to try the code page.
+TEST(Neovim, FixesAndFormatsADoubleByteFileReadInItsCodePage)
+{
+    FixAndFormatInNeovim(932, "D:\\\xE6\x97\xA5\xE6\x9C\xAC\\\xE8\xA1\xA8");
 }
