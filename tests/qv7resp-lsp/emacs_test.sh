@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Emacs with eglot, set up with the README's very block, on a CR LF file laid out by hand, which
-# Emacs holds as LF lines: formatting then saving writes the bytes qv7resp-make --from --reformat
-# writes, CR LF once, never CR CR LF.
+# Emacs holds as LF lines: the diagnostics are the checker's (no line-end warning for those LF
+# lines), and formatting then saving writes the bytes qv7resp-make --from --reformat writes, CR LF
+# once, never CR CR LF.
 #   tests/qv7resp-lsp/emacs_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 SOURCE=$1
@@ -9,6 +10,7 @@ BUILD=$2
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 MAKE=$BUILD/programs/qv7resp-make/qv7resp-make
+CHECK=$BUILD/programs/qv7resp-check/qv7resp-check
 # The README's block, as a user pastes it into init.el.
 sed -n '/^### Emacs (eglot)/,/^### /p' "$SOURCE/README.md" | sed -n '/^```elisp$/,/^```$/p' | sed '1d;$d' > "$WORK/init.el"
 grep -q eglot "$WORK/init.el" || { echo "no Emacs block in the README"; exit 1; }
@@ -17,6 +19,7 @@ mkdir "$WORK/project"
 git -C "$WORK/project" init -q .
 # A Harbor file by hand: '=' without spaces, no SAVEBACKUP line (a warning, which formatting mends).
 "$MAKE" --code-page=437 -e Harbor -s DIAGLEVEL=3 | sed 's/^DIAGLEVEL          = 3/DIAGLEVEL=3/; /^SAVEBACKUP/d' > "$WORK/project/answers.rsp"
+"$CHECK" --no-config --code-page=437 --format=json "$WORK/project/answers.rsp" > "$WORK/checked.json" || true
 "$MAKE" --code-page=437 --from "$WORK/project/answers.rsp" --reformat > "$WORK/expected.rsp"
 
 cat > "$WORK/session.el" <<'ELISP'
@@ -31,18 +34,33 @@ cat > "$WORK/session.el" <<'ELISP'
 ;; eglot-ensure waits for the command loop, which a batch session has none of.
 (unless (eglot-current-server)
   (apply #'eglot (eglot--guess-contact)))
-(let ((deadline (+ (float-time) 30)))
-  (while (and (< (float-time) deadline) (not (eglot-current-server)))
-    (accept-process-output nil 0.1)))
-(eglot-format-buffer)
-(save-buffer)
+;; eglot leaves another buffer current; the file's is the one to work in.
+(with-current-buffer (get-file-buffer (getenv "QV7RESP_FILE"))
+  (let ((deadline (+ (float-time) 30)))
+    (while (and (< (float-time) deadline) (null (flymake-diagnostics)))
+      ;; Flymake starts once its buffer is shown; a batch session shows none.
+      (flymake-start nil t)
+      (accept-process-output nil 0.2)))
+  (let ((found (mapcar #'flymake-diagnostic-text (flymake-diagnostics))))
+    (with-temp-file (getenv "QV7RESP_DIAGNOSTICS")
+      (dolist (text found)
+        (insert text "\n"))))
+  (eglot-format-buffer)
+  (save-buffer))
 (kill-emacs 0)
 ELISP
 PATH="$BUILD/programs/qv7resp-lsp:$PATH" QV7RESP_SITE_LISP="$SOURCE/programs/syntax/emacs" QV7RESP_INIT="$WORK/init.el" \
-    QV7RESP_FILE="$WORK/project/answers.rsp" \
+    QV7RESP_FILE="$WORK/project/answers.rsp" QV7RESP_DIAGNOSTICS="$WORK/diagnostics.txt" \
     HOME="$WORK" timeout 120 emacs --batch -Q -l "$WORK/session.el"
 
 failed=0
+# As "qv7resp-check [RULE]: MESSAGE", the checker's own words.
+expected=$(/usr/bin/python3 -c 'import json, sys
+for p in json.load(open(sys.argv[1]))["problems"]: print("qv7resp-check [%s]: %s" % (p["rule"], p["message"]))' "$WORK/checked.json")
+if [ -z "$expected" ] || [ "$(cat "$WORK/diagnostics.txt")" != "$expected" ]; then
+    printf 'FAIL diagnostics\n  the checker: %s\n  Emacs shows: %s\n' "$expected" "$(cat "$WORK/diagnostics.txt")"
+    failed=1
+fi
 if ! cmp -s "$WORK/project/answers.rsp" "$WORK/expected.rsp"; then
     echo "FAIL formatted and saved, the file is not what qv7resp-make --from --reformat writes"
     diff <(od -c "$WORK/expected.rsp") <(od -c "$WORK/project/answers.rsp") | head -10
