@@ -15,6 +15,7 @@
 #include "core/read/secret_text.h"
 #include "core/rules/install_directory_rules.h"
 #include "core/rules/text_rules.h"
+#include "catalog_json.h"
 #include "locale_text.h"
 #include "tool_support/command_line.h"
 
@@ -63,6 +64,8 @@ struct Options {
     std::optional<std::string> output;
     bool force = false;
     std::optional<std::string> list;
+    bool json = false;          // --format=json: a list as JSON
+    bool show = false;          // --show=json: what the file says, instead of the file
     std::vector<std::string> operands;
     ULONG codePage = 0;
 };
@@ -106,6 +109,10 @@ void PrintUsage()
         "                            list an edition's components\n"
         "  -l, --list=keywords EDITION\n"
         "                            list an edition's keywords with their ranges\n"
+        "      --format=FORMAT       'text' (the default) or 'json': the list as JSON\n"
+        "      --show=json           print what the file says (edition, components,\n"
+        "                            directory, options, values) as JSON instead of\n"
+        "                            the file\n"
         "  -h, --help                show this help and exit\n"
         "  -V, --version             show the version and exit\n"
         "\n"
@@ -124,7 +131,7 @@ bool ParseWord(const char* text, const char* yes, const char* no, const char* op
 
 Options ParseOptions(int argc, char** argv)
 {
-    enum { kNoDirectory = 256, kCfgUpdate, kSaveBackup, kFrom, kDropInapplicable, kReformat, kForce, kCodePage, kSetFile, kShowSecrets };
+    enum { kNoDirectory = 256, kCfgUpdate, kSaveBackup, kFrom, kDropInapplicable, kReformat, kForce, kCodePage, kSetFile, kShowSecrets, kFormat, kShow };
     static const option kLongOptions[] = {
         {"edition", required_argument, nullptr, 'e'},
         {"component", required_argument, nullptr, 'c'},
@@ -142,6 +149,8 @@ Options ParseOptions(int argc, char** argv)
         {"force", no_argument, nullptr, kForce},
         {"code-page", required_argument, nullptr, kCodePage},
         {"list", required_argument, nullptr, 'l'},
+        {"format", required_argument, nullptr, kFormat},
+        {"show", required_argument, nullptr, kShow},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
@@ -179,6 +188,8 @@ Options ParseOptions(int argc, char** argv)
         case kForce: o.force = true; break;
         case kCodePage: o.codePage = CodePageOption(kTool, optarg); break;
         case 'l': o.list = optarg; break;
+        case kFormat: o.json = WordOption(kTool, "--format", optarg, {"text", "json"}) == 1; break;
+        case kShow: WordOption(kTool, "--show", optarg, {"json"}); o.show = true; break;
         case 'h': PrintUsage(); std::exit(kDone);
         case 'V': PrintVersion(kTool);
         default: OptionError(kTool, c, argv, kLongOptions);
@@ -195,6 +206,10 @@ Options ParseOptions(int argc, char** argv)
         UsageError(kTool, "standard input gives --from or one --set-file value, not both");
     if (o.reformat && !o.from)
         UsageError(kTool, "--reformat lays out a --from file; give --from");
+    if (o.show && o.output)
+        UsageError(kTool, "--show prints what the file says, --output writes it: give one");
+    if (o.json && !o.list)
+        UsageError(kTool, "--format is the form of a --list");
     if (!o.list && !o.operands.empty())
         UsageError(kTool, "unexpected argument " + Quoted(o.operands.front()));
     return o;
@@ -266,9 +281,16 @@ int List(const Options& o, const CodePageText& codePage)
 {
     enum { kEditions, kComponents, kKeywords };
     const std::size_t what = WordOption(kTool, "--list", o.list->c_str(), {"editions", "components", "keywords"});
+    if (what == kEditions && !o.operands.empty())
+        UsageError(kTool, "--list=editions takes no EDITION");
+    if (o.json) {
+        const nlohmann::json list = what == kEditions    ? EditionsJson(codePage)
+                                    : what == kComponents ? ComponentsJson(EditionOperand(o, codePage), codePage)
+                                                          : KeywordsJson(EditionOperand(o, codePage), codePage);
+        std::printf("%s\n", list.dump(2).c_str());
+        return kDone;
+    }
     if (what == kEditions) {
-        if (!o.operands.empty())
-            UsageError(kTool, "--list=editions takes no EDITION");
         for (ULONG row = 0; ProductCatalog[row].longNameId != 0; ++row)
             std::printf("%s\t%s\n", CodePageToLocale(EditionShortName(row), codePage).c_str(),
                         CodePageToLocale(EditionLongName(row), codePage).c_str());
@@ -542,6 +564,10 @@ int main(int argc, char** argv)
         for (const std::string& error : refusals.errors)
             ReportError(kTool, error);
         return kRefused;
+    }
+    if (o.show) {
+        std::printf("%s\n", DraftJson(draft, codePage, o.showSecrets).dump(2).c_str());
+        return kDone;
     }
     Output output{std::nullopt, draft};
     if (earlier && !o.reformat) {

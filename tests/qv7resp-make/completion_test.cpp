@@ -59,7 +59,7 @@ TEST(Completion, CompletesTheMakersOptionsAndItsOwnCatalogues)
     std::ofstream(directory.file("zaro.secret")) << "x";
     std::ofstream(directory.file("helm.rsp"), std::ios::binary) << "* OXM QV7 for Korvo - Helm Kit\r\n\r\nCOMP              = Helm Kit\r\n";
     const std::vector<Typed> cases = {
-        {"an option", "--sh", "--show-secrets "},
+        {"an option", "--show-", "--show-secrets "},
         {"an option's value after '=', its word not broken", "--cfgupdate=m", "--cfgupdate=manual "},
         {"an option taking a value, once and twice", "--cfg", "--cfgupdate=", 2},
         {"options sharing a start", "--set", "--set"},
@@ -117,7 +117,7 @@ TEST(Completion, ZshAndFishCompleteAsBashDoes)
         std::ofstream(directory.file(name)) << "";
     std::ofstream(directory.file("kit.rsp"), std::ios::binary) << "* OXM QV7 for Korvo - Helm Kit\r\n\r\nCOMP              = Helm Kit\r\n";
     const std::vector<Typed> make = {
-        {"an option", "--sh", "--show-secrets "},
+        {"an option", "--show-", "--show-secrets "},
         {"a word after '='", "--cfgupdate=m", "--cfgupdate=manual "},
         {"an edition with a space", "-e Relay\\ S", "-e Relay\\ Solo "},
         {"an edition in quotes", "-e 'Relay S", "-e 'Relay Solo' "},

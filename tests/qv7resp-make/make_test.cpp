@@ -9,6 +9,7 @@
 #include "temporary_directory.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -255,6 +257,40 @@ TEST(Make, FromChangesOnlyTheLinesTheOptionsChange)
     EXPECT_EQ(piped.exitStatus, 0) << piped.standardError;
     EXPECT_EQ(piped.standardOutput, Make({"--from", path, "-s", "DIAGLEVEL=4"}).output);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "-")) << "no file named '-'";
+}
+
+// The catalogues and what a file says, as data for templates and other tools: JSON that parses,
+// with the same names, ranges and values as the text lists and the file; a password hidden unless
+// asked for.
+TEST(Make, TheCataloguesAndAFileAsJson)
+{
+    const nlohmann::json editions = nlohmann::json::parse(Make({"--list", "editions", "--format=json"}).output);
+    EXPECT_EQ(editions[0], nlohmann::json({{"name", "Harbor"}, {"longName", "OXM QV7 for Korvo - Harbor"}}));
+    EXPECT_EQ(nlohmann::json::parse(Make({"--list", "components", "Client Kit", "--format=json"}).output),
+              nlohmann::json({"Chart Studio", "Manuals"}));
+    const nlohmann::json keywords = nlohmann::json::parse(Make({"--list", "keywords", "Solo", "--format=json"}).output);
+    std::map<std::string, nlohmann::json> byName;
+    for (const nlohmann::json& k : keywords)
+        byName[k["name"]] = k;
+    EXPECT_EQ(byName["MAXAGENTS"]["kind"], "integer");
+    EXPECT_EQ(byName["MAXAGENTS"]["range"], "1 - 64000");
+    EXPECT_EQ(byName["DFT_MON_LOCK"]["words"], nlohmann::json({"ON", "OFF"}));
+    EXPECT_EQ(byName["ZARO_PASSWORD"]["secret"], true);
+    const std::string text = Make({"--list", "keywords", "Solo"}).output;
+    EXPECT_EQ(keywords.size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'))) << "the same keywords as the text list";
+
+    TemporaryDirectory directory;
+    const std::string path = directory.file("site.rsp");
+    ASSERT_EQ(Make({"-e", "Solo", "-c", "Manuals", "--no-directory", "-s", "NNAME=N1", "-s", "ZARO_PASSWORD=s3cret", "-o", path}).status, 0);
+    const nlohmann::json said = nlohmann::json::parse(Make({"--from", path, "--show=json", "-s", "DIAGLEVEL=2"}).output);
+    EXPECT_EQ(said, nlohmann::json({{"edition", "Solo"},
+                                    {"components", {"Manuals"}},
+                                    {"directory", nullptr},
+                                    {"options", {{"CFGUPDATE", "AUTO"}, {"SAVEBACKUP", "NO"}}},
+                                    {"values", {{"DIAGLEVEL", "2"}, {"NNAME", "N1"}, {"ZARO_PASSWORD", "********"}}}}));
+    EXPECT_EQ(nlohmann::json::parse(Make({"--from", path, "--show=json", "--show-secrets"}).output)["values"]["ZARO_PASSWORD"], "s3cret");
+    EXPECT_EQ(Make({"--from", path, "--show=json", "-o", directory.file("x.rsp")}).status, 2);
+    EXPECT_EQ(Make({"-e", "Solo", "--format=json"}).status, 2) << "--format is the form of a list";
 }
 
 mode_t ModeOf(const std::string& path)
