@@ -263,6 +263,11 @@ void ResponseChecker::checkKeyword(const ResponseLine& line, const Place& place)
                                 std::string(place.source)});
     else if (measuredByMaxAgents)
         checkMeasuredRange(place, line.valueColumn, row, value);
+    // A value of a keyword the run keeps unique across files, for the check once all are read.
+    if (!repeated && std::find(watched_.begin(), watched_.end(), row) != watched_.end()) {
+        const bool excepted = std::find(place.excepted.begin(), place.excepted.end(), CheckRule::DuplicateValue) != place.excepted.end();
+        watchedValues_.push_back({row, std::string(value), line.number, line.valueColumn, excepted, std::string(place.source)});
+    }
     // Of a keyword given again, the first line is the one the file's readers and edition judge.
     if (!repeated && readableByOthers_ && IsSecretKeyword(entry) && !value.empty())
         report(place, 1, CheckRule::SecretReadable, keyword,

@@ -36,6 +36,9 @@ constexpr CheckRuleText kRules[] = {
     {CheckRule::BadIgnore, "bad-ignore", Severity::Warning,
      "an inline exception without a reason, naming an unknown rule, or followed by no assignment",
      "* qv7resp-check: ignore value-range"},
+    {CheckRule::DuplicateValue, "duplicate-value", Severity::Error,
+     "a keyword the configuration makes unique (unique = ...) has the value of another file checked with it",
+     "NNAME = NODE01 in two files, with unique = NNAME"},
     {CheckRule::TooManyProblems, "too-many-problems", Severity::Error, "the check of a file stopped at the limit of problems",
      "more than 200 problems in one file"},
 };

@@ -3,6 +3,8 @@
 #include "core/base/code_page.h"
 #include "core/base/files.h"
 #include "core/base/text.h"
+#include "core/catalog/catalog_names.h"
+#include "core/catalog/keyword_catalog.h"
 #include "core/catalog/nearest_name.h"
 #include "tool_support/command_line.h"
 
@@ -104,12 +106,35 @@ std::optional<std::string> ApplyRuleList(RuleLevels& levels, std::string_view li
     }
 }
 
+namespace {
+
+// The keyword rows of the comma-separated `list` of keyword names, added to `rows`; or what is
+// wrong with it, naming the nearest keyword to an unknown name.
+std::optional<std::string> ReadKeywordList(std::string_view list, std::vector<std::size_t>& rows)
+{
+    std::vector<std::string> names;
+    for (const KeywordEntry* entry = KeywordCatalog; entry->name != nullptr; ++entry)
+        names.emplace_back(entry->name);
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string name(TrimSpaces(list.substr(0, comma)));
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        const std::optional<std::size_t> row = FindKeyword(name);
+        if (!row)
+            return "unknown keyword " + Quoted(name) + Nearest(name, names);
+        rows.push_back(*row);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::string& path, std::string_view text)
 {
     // An editor may have begun the file with a byte-order mark; it is no part of the first key.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
-    static const std::vector<std::string> kKeys = {"ignore", "warn", "error", "code-page", "max-problems"};
+    static const std::vector<std::string> kKeys = {"ignore", "warn", "error", "code-page", "max-problems", "unique"};
     CheckSettings settings;
     std::size_t number = 0;
     while (!text.empty()) {
@@ -140,8 +165,10 @@ std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::str
             settings.problemLimit = ParseCount(value);
             if (!settings.problemLimit)
                 fault = "invalid max-problems " + Quoted(value) + ": use a number, 0 for no limit";
+        } else if (key == "unique") {
+            fault = ReadKeywordList(value, settings.unique);
         } else {
-            fault = "unknown key " + Quoted(key) + Nearest(key, kKeys) + "; the keys are ignore, warn, error, code-page and max-problems";
+            fault = "unknown key " + Quoted(key) + Nearest(key, kKeys) + "; the keys are ignore, warn, error, code-page, max-problems and unique";
         }
         if (fault)
             return ConfigurationFault{path, number, *fault};

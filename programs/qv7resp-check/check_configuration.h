@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 inline constexpr const char* kConfigurationName = ".qv7resp-check";
 
@@ -20,6 +21,7 @@ struct CheckSettings {
     RuleLevels levels;
     std::optional<ULONG> codePage;
     std::optional<std::size_t> problemLimit;
+    std::vector<std::size_t> unique;  // keyword rows whose values no two files checked together share
 };
 
 // What a list of rules is made: off, warnings or errors.
@@ -37,7 +39,8 @@ struct ConfigurationFault {
 };
 
 // `text`, the content of the configuration file `path`: "key = value" lines, '#' comment lines
-// and empty lines. Keys: ignore, warn and error (lists of rules), code-page, max-problems.
+// and empty lines. Keys: ignore, warn and error (lists of rules), code-page, max-problems, unique
+// (a list of keywords).
 std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::string& path, std::string_view text);
 
 // Finds and reads the configuration file of each checked file once per folder.

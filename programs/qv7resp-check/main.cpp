@@ -8,7 +8,9 @@
 #include "core/document/unified_diff.h"
 #include "check_configuration.h"
 #include "checked_file.h"
+#include "core/catalog/keyword_catalog.h"
 #include "core/check/response_checker.h"
+#include "core/read/secret_text.h"
 #include "machine_reports.h"
 #include "response_files.h"
 #include "text_report.h"
@@ -219,7 +221,7 @@ void Configure(ResponseChecker& checker, const Options& options, const CheckSett
 // Reads the file through the checker in pieces, stops reading once the checker has stopped, and
 // hands each problem to `take`; answers why the file could not be read, if it could not.
 std::optional<std::string> CheckFile(const std::string& name, const Options& options, const CheckSettings& settings, bool keepSourceLines,
-                                     const ResponseChecker::DiagnosticSink& take)
+                                     const ResponseChecker::DiagnosticSink& take, std::vector<ResponseChecker::WatchedValue>& watched)
 {
     const bool standardInput = name == "-";
     const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -227,6 +229,7 @@ std::optional<std::string> CheckFile(const std::string& name, const Options& opt
         return std::strerror(errno);
     ResponseChecker checker(*settings.codePage);
     Configure(checker, options, settings, keepSourceLines, fd);
+    checker.watchValues(settings.unique);
     const int error = ReadInPieces(fd, [&](const char* bytes, std::size_t size) {
         checker.feed(bytes, size);
         return !checker.stopped();
@@ -236,8 +239,40 @@ std::optional<std::string> CheckFile(const std::string& name, const Options& opt
     if (error != 0)
         return std::strerror(error);
     checker.finish(take);
+    watched = checker.watchedValues();
     return std::nullopt;
 }
+
+// The values of the keywords a configuration makes unique, across the files of one run: the
+// first file to give a value has it, and each later one that gives it again is at fault.
+class UniqueValues {
+public:
+    void check(const std::string& file, const CheckSettings& settings, const std::vector<ResponseChecker::WatchedValue>& values,
+               const CodePageText& codePage, const ResponseChecker::DiagnosticSink& take)
+    {
+        for (const ResponseChecker::WatchedValue& v : values) {
+            const auto [first, isNew] = seen_.try_emplace({v.row, v.value}, Place{ShownName(file), v.line});
+            if (isNew || v.excepted)
+                continue;
+            const std::optional<Severity> severity = settings.levels.apply(CheckRule::DuplicateValue, Severity::Error);
+            if (!severity)
+                continue;
+            const std::string keyword = KeywordCatalog[v.row].name;
+            const std::string shown = IsSecretKeyword(KeywordCatalog[v.row]) ? std::string(kHiddenValue) : codePage.toUtf8(v.value);
+            take({v.line, v.column, *severity, CheckRule::DuplicateValue, keyword,
+                  keyword + " \"" + shown + "\" is the value " + first->second.file + " gives too, on line " + std::to_string(first->second.line) +
+                      "; unique = " + keyword + " makes it one file's",
+                  v.source, ""});
+        }
+    }
+
+private:
+    struct Place {
+        std::string file;
+        std::size_t line;
+    };
+    std::map<std::pair<std::size_t, std::string>, Place> seen_;
+};
 
 // The whole of the regular file at `path`, and its status; or why it cannot be mended: the errno,
 // or a file of another kind (a FIFO would wait for a writer, a device never ends).
@@ -394,6 +429,7 @@ int main(int argc, char** argv)
     std::size_t errors = 0;
     std::size_t warnings = 0;
     bool wouldChange = false;
+    UniqueValues unique;
     for (const std::string& argument : options.files) {
         const std::vector<NamedFile> files = FilesNamedBy(argument);
         // A misspelt folder in a pipeline would otherwise pass without a word.
@@ -432,12 +468,14 @@ int main(int argc, char** argv)
                 }
             };
             bool changed = false;
+            std::vector<ResponseChecker::WatchedValue> watched;
             const std::optional<std::string> reason = options.fixes == Fixes::Reported
-                                                          ? CheckFile(name, options, settings, keepSourceLines, take)
+                                                          ? CheckFile(name, options, settings, keepSourceLines, take, watched)
                                                           : FixFile(name, options, settings, keepSourceLines,
                                                                     options.fixes == Fixes::Shown ? ResponseChecker::DiagnosticSink([](const Diagnostic&) {}) : take,
                                                                     changed);
             wouldChange = wouldChange || changed;
+            unique.check(name, settings, watched, codePage, take);
             if (reason) {
                 ReportError(kTool, name + ": " + *reason);
                 unreadable.push_back({name, *reason});

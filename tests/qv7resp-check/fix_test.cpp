@@ -214,3 +214,39 @@ TEST(CheckerFixes, ReportsCarryTheSameMends)
 }
 
 }  // namespace
+
+namespace {
+
+// Two machines with one node name: a configuration's "unique = NNAME" makes the keyword one file's
+// across every file checked together, the later file at fault with the earlier one's name and
+// line; an exception lets a file share it; a keyword the catalogue lacks is the configuration's fault.
+TEST(CheckerAcrossFiles, AUniqueKeywordIsOneFilesAcrossTheRun)
+{
+    TemporaryDirectory directory;
+    const std::string node = "NNAME              = SOLO01";
+    std::ofstream(directory.file(".qv7resp-check")) << "# the fleet\nunique = NNAME, ZARO_NODENAME\n";
+    std::ofstream(directory.file("a.rsp"), std::ios::binary) << kSolo;
+    std::ofstream(directory.file("b.rsp"), std::ios::binary) << kSolo;
+    std::ofstream(directory.file("c.rsp"), std::ios::binary) << Replaced(kSolo, node, "NNAME              = SOLO02");
+    std::ofstream(directory.file("d.rsp"), std::ios::binary)
+        << Replaced(kSolo, node, "* qv7resp-check: ignore duplicate-value -- the spare of a.rsp\r\n" + node);
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {QV7RESP_CHECK, "--code-page=437"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return RunChild(argv, {});
+    };
+    const ChildResult checked = run({directory.file("a.rsp"), directory.file("b.rsp"), directory.file("c.rsp"), directory.file("d.rsp")});
+    EXPECT_EQ(checked.exitStatus, 1);
+    EXPECT_EQ(checked.standardOutput, directory.file("b.rsp") + ":38:22: error: NNAME \"SOLO01\" is the value " + directory.file("a.rsp") +
+                                          " gives too, on line 38; unique = NNAME makes it one file's [duplicate-value]\n");
+    EXPECT_EQ(run({"--warn=duplicate-value", directory.file("a.rsp"), directory.file("b.rsp")}).exitStatus, 0);
+    EXPECT_EQ(run({directory.file("a.rsp"), directory.file("c.rsp")}).exitStatus, 0);
+
+    std::ofstream(directory.file(".qv7resp-check"), std::ios::trunc) << "unique = NNAM\n";
+    const ChildResult misspelt = run({directory.file("a.rsp")});
+    EXPECT_EQ(misspelt.exitStatus, 2);
+    EXPECT_NE(misspelt.standardError.find(".qv7resp-check:1: error: unknown keyword \"NNAM\"; did you mean \"NNAME\"?"), std::string::npos)
+        << misspelt.standardError;
+}
+
+}  // namespace

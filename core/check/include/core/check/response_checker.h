@@ -44,6 +44,19 @@ public:
     // Turns rules off, or gives them a severity of their own, for every later problem.
     void setRuleLevels(const RuleLevels& levels) { levels_ = levels; }
 
+    // The first value of each keyword of `rows` (rows of KeywordCatalog) the file gives, kept for
+    // a check across files, which the caller makes once every file is read.
+    struct WatchedValue {
+        std::size_t row;
+        std::string value;   // trailing spaces cut off
+        std::size_t line;
+        std::size_t column;  // of the value
+        bool excepted;       // an exception before it silences duplicate-value
+        std::string source;  // the line, when lines are kept
+    };
+    void watchValues(std::vector<std::size_t> rows) { watched_ = std::move(rows); }
+    const std::vector<WatchedValue>& watchedValues() const { return watchedValues_; }
+
     // Tells the checker that group or others may read the file, which a secret value must not
     // be in.
     void setReadableByOthers(bool readable) { readableByOthers_ = readable; }
@@ -128,6 +141,8 @@ private:
     std::optional<std::string> lastUnknown_;
     std::optional<std::string> lastUnknownNearest_;
     std::optional<std::int64_t> maxAgents_;
+    std::vector<std::size_t> watched_;
+    std::vector<WatchedValue> watchedValues_;
 };
 
 // What the checker says of keyword row `row` in a file of edition row `edition`, which it does not

@@ -29,6 +29,7 @@ enum class CheckRule {
     ValueRange,
     SecretReadable,
     BadIgnore,
+    DuplicateValue,
     TooManyProblems,
 };
 
