@@ -263,6 +263,8 @@ void ResponseChecker::checkKeyword(const ResponseLine& line, const Place& place)
                                 std::string(place.source)});
     else if (measuredByMaxAgents)
         checkMeasuredRange(place, line.valueColumn, row, value);
+    if (!repeated && !value.empty())
+        filled_.push_back(row);
     // A value of a keyword the run keeps unique across files, for the check once all are read.
     if (!repeated && std::find(watched_.begin(), watched_.end(), row) != watched_.end()) {
         const bool excepted = std::find(place.excepted.begin(), place.excepted.end(), CheckRule::DuplicateValue) != place.excepted.end();
@@ -307,6 +309,16 @@ void ResponseChecker::finishKeywords()
         }
         if (IsMeasuredByMaxAgents(entry))
             checkMeasuredRange(place, use.column, use.entry, use.value);
+    }
+    // What the site requires of a file of an edition that has the keyword.
+    const Place first{1, kNoExceptions, {}};
+    for (const std::size_t row : required_) {
+        const KeywordEntry& entry = KeywordCatalog[row];
+        if (!edition || !AppliesToEdition(entry, ProductCatalog[*edition].keywordBit) ||
+            std::find(filled_.begin(), filled_.end(), row) != filled_.end())
+            continue;
+        report(first, 1, CheckRule::MissingRequired, entry.name,
+               std::string(entry.name) + " is not filled in, and the configuration requires it (require = " + entry.name + ")");
     }
 }
 

@@ -39,6 +39,9 @@ constexpr CheckRuleText kRules[] = {
     {CheckRule::DuplicateValue, "duplicate-value", Severity::Error,
      "a keyword the configuration makes unique (unique = ...) has the value of another file checked with it",
      "NNAME = NODE01 in two files, with unique = NNAME"},
+    {CheckRule::MissingRequired, "missing-required", Severity::Error,
+     "a keyword of the edition that the configuration requires (require = ...) is not filled in",
+     "no NNAME line, with require = NNAME"},
     {CheckRule::TooManyProblems, "too-many-problems", Severity::Error, "the check of a file stopped at the limit of problems",
      "more than 200 problems in one file"},
 };

@@ -134,7 +134,7 @@ std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::str
     // An editor may have begun the file with a byte-order mark; it is no part of the first key.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
-    static const std::vector<std::string> kKeys = {"ignore", "warn", "error", "code-page", "max-problems", "unique"};
+    static const std::vector<std::string> kKeys = {"ignore", "warn", "error", "code-page", "max-problems", "unique", "require"};
     CheckSettings settings;
     std::size_t number = 0;
     while (!text.empty()) {
@@ -167,8 +167,10 @@ std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::str
                 fault = "invalid max-problems " + Quoted(value) + ": use a number, 0 for no limit";
         } else if (key == "unique") {
             fault = ReadKeywordList(value, settings.unique);
+        } else if (key == "require") {
+            fault = ReadKeywordList(value, settings.required);
         } else {
-            fault = "unknown key " + Quoted(key) + Nearest(key, kKeys) + "; the keys are ignore, warn, error, code-page, max-problems and unique";
+            fault = "unknown key " + Quoted(key) + Nearest(key, kKeys) + "; the keys are ignore, warn, error, code-page, max-problems, unique and require";
         }
         if (fault)
             return ConfigurationFault{path, number, *fault};

@@ -21,7 +21,8 @@ struct CheckSettings {
     RuleLevels levels;
     std::optional<ULONG> codePage;
     std::optional<std::size_t> problemLimit;
-    std::vector<std::size_t> unique;  // keyword rows whose values no two files checked together share
+    std::vector<std::size_t> unique;    // keyword rows whose values no two files checked together share
+    std::vector<std::size_t> required;  // keyword rows every file of an edition that has them fills in
 };
 
 // What a list of rules is made: off, warnings or errors.

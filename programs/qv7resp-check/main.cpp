@@ -213,6 +213,7 @@ void Configure(ResponseChecker& checker, const Options& options, const CheckSett
     checker.setKeepSourceLines(keepSourceLines);
     checker.setHonourExceptions(options.honourExceptions);
     checker.setRuleLevels(settings.levels);
+    checker.requireKeywords(settings.required);
     struct stat status {};
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
         checker.setReadableByOthers((status.st_mode & (S_IRGRP | S_IROTH)) != 0);

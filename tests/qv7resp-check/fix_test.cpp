@@ -250,3 +250,27 @@ TEST(CheckerAcrossFiles, AUniqueKeywordIsOneFilesAcrossTheRun)
 }
 
 }  // namespace
+
+namespace {
+
+// What a site requires: "require = ..." in the configuration makes each keyword named one that
+// every file of an edition that has it fills in; a keyword of no edition of the file is no fault.
+TEST(CheckerSiteRules, ARequiredKeywordIsFilledInInEveryFileOfAnEditionThatHasIt)
+{
+    TemporaryDirectory directory;
+    std::ofstream(directory.file(".qv7resp-check")) << "require = NNAME, DIAGPATH, SVCENAME\n";
+    std::ofstream(directory.file("solo.rsp"), std::ios::binary) << kSolo;
+    std::ofstream(directory.file("empty.rsp"), std::ios::binary)
+        << Replaced(Replaced(kSolo, "NNAME              = SOLO01", "NNAME = "), "*DIAGPATH          = char(215)", "DIAGPATH = C:\\DIAG");
+    const ChildResult solo = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("solo.rsp")}, {});
+    EXPECT_EQ(solo.exitStatus, 1);
+    EXPECT_EQ(solo.standardOutput, directory.file("solo.rsp") +
+                                       ":1:1: error: DIAGPATH is not filled in, and the configuration requires it (require = DIAGPATH) [missing-required]\n")
+        << "SVCENAME is none of Solo's";
+    const ChildResult empty = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("empty.rsp")}, {});
+    EXPECT_NE(empty.standardOutput.find("NNAME is not filled in"), std::string::npos) << "an empty value is none: " << empty.standardOutput;
+    EXPECT_EQ(empty.standardOutput.find("DIAGPATH"), std::string::npos);
+    EXPECT_EQ(RunChild({QV7RESP_CHECK, "--code-page=437", "--ignore=missing-required", directory.file("solo.rsp")}, {}).exitStatus, 0);
+}
+
+}  // namespace

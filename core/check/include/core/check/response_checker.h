@@ -55,6 +55,10 @@ public:
         std::string source;  // the line, when lines are kept
     };
     void watchValues(std::vector<std::size_t> rows) { watched_ = std::move(rows); }
+
+    // Keywords (rows of KeywordCatalog) a site requires: each one the file's edition has must be
+    // given a value, or the end of the file reports missing-required.
+    void requireKeywords(std::vector<std::size_t> rows) { required_ = std::move(rows); }
     const std::vector<WatchedValue>& watchedValues() const { return watchedValues_; }
 
     // Tells the checker that group or others may read the file, which a secret value must not
@@ -142,6 +146,8 @@ private:
     std::optional<std::string> lastUnknownNearest_;
     std::optional<std::int64_t> maxAgents_;
     std::vector<std::size_t> watched_;
+    std::vector<std::size_t> required_;
+    std::vector<std::size_t> filled_;  // the rows given a value that is not empty
     std::vector<WatchedValue> watchedValues_;
 };
 

@@ -30,6 +30,7 @@ enum class CheckRule {
     SecretReadable,
     BadIgnore,
     DuplicateValue,
+    MissingRequired,
     TooManyProblems,
 };
 
