@@ -296,6 +296,14 @@ void ResponseChecker::finishHeader()
         if (IsOption(word.word) && header_.optionLine(word.word) == 0)
             report(first, 1, CheckRule::MissingOption, word.name, "no " + std::string(word.name) + " line");
     }
+    if (edition && !allowedEditions_.empty() &&
+        std::find(allowedEditions_.begin(), allowedEditions_.end(), *edition) == allowedEditions_.end()) {
+        std::vector<std::string> allowed;
+        for (const ULONG row : allowedEditions_)
+            allowed.push_back(EditionShortName(row));
+        report({header_.compLine(), kNoExceptions, {}}, 1, CheckRule::SiteEdition, "COMP",
+               EditionShortName(*edition) + " is none of the editions the configuration allows (editions = " + Joined(allowed) + ")");
+    }
 }
 
 void ResponseChecker::finishKeywords()

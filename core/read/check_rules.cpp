@@ -42,6 +42,8 @@ constexpr CheckRuleText kRules[] = {
     {CheckRule::MissingRequired, "missing-required", Severity::Error,
      "a keyword of the edition that the configuration requires (require = ...) is not filled in",
      "no NNAME line, with require = NNAME"},
+    {CheckRule::SiteEdition, "site-edition", Severity::Error, "an edition the configuration does not allow (editions = ...)",
+     "COMP = Helm Kit, with editions = Harbor, Solo"},
     {CheckRule::TooManyProblems, "too-many-problems", Severity::Error, "the check of a file stopped at the limit of problems",
      "more than 200 problems in one file"},
 };

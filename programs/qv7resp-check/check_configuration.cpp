@@ -127,6 +127,21 @@ std::optional<std::string> ReadKeywordList(std::string_view list, std::vector<st
     return std::nullopt;
 }
 
+// The edition rows of the comma-separated `list` of editions, by short or long name.
+std::optional<std::string> ReadEditionList(std::string_view list, std::vector<ULONG>& rows)
+{
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string name(TrimSpaces(list.substr(0, comma)));
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        const std::optional<ULONG> row = FindEdition(name);
+        if (!row)
+            return "unknown edition " + Quoted(name) + Nearest(name, EditionShortNames(~0u));
+        rows.push_back(*row);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::string& path, std::string_view text)
@@ -134,7 +149,7 @@ std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::str
     // An editor may have begun the file with a byte-order mark; it is no part of the first key.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
-    static const std::vector<std::string> kKeys = {"ignore", "warn", "error", "code-page", "max-problems", "unique", "require"};
+    static const std::vector<std::string> kKeys = {"ignore", "warn", "error", "code-page", "max-problems", "unique", "require", "editions"};
     CheckSettings settings;
     std::size_t number = 0;
     while (!text.empty()) {
@@ -169,8 +184,10 @@ std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::str
             fault = ReadKeywordList(value, settings.unique);
         } else if (key == "require") {
             fault = ReadKeywordList(value, settings.required);
+        } else if (key == "editions") {
+            fault = ReadEditionList(value, settings.editions);
         } else {
-            fault = "unknown key " + Quoted(key) + Nearest(key, kKeys) + "; the keys are ignore, warn, error, code-page, max-problems, unique and require";
+            fault = "unknown key " + Quoted(key) + Nearest(key, kKeys) + "; the keys are ignore, warn, error, code-page, max-problems, unique, require and editions";
         }
         if (fault)
             return ConfigurationFault{path, number, *fault};

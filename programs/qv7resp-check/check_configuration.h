@@ -23,6 +23,7 @@ struct CheckSettings {
     std::optional<std::size_t> problemLimit;
     std::vector<std::size_t> unique;    // keyword rows whose values no two files checked together share
     std::vector<std::size_t> required;  // keyword rows every file of an edition that has them fills in
+    std::vector<ULONG> editions;        // the edition rows a file may be of; none: every one
 };
 
 // What a list of rules is made: off, warnings or errors.

@@ -214,6 +214,7 @@ void Configure(ResponseChecker& checker, const Options& options, const CheckSett
     checker.setHonourExceptions(options.honourExceptions);
     checker.setRuleLevels(settings.levels);
     checker.requireKeywords(settings.required);
+    checker.allowEditions(settings.editions);
     struct stat status {};
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
         checker.setReadableByOthers((status.st_mode & (S_IRGRP | S_IROTH)) != 0);

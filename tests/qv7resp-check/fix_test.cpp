@@ -274,3 +274,26 @@ TEST(CheckerSiteRules, ARequiredKeywordIsFilledInInEveryFileOfAnEditionThatHasIt
 }
 
 }  // namespace
+
+namespace {
+
+// The editions a site allows: "editions = ..." (short or long names) makes a file of any other
+// edition at fault on its first COMP; a name the catalogue lacks is the configuration's fault.
+TEST(CheckerSiteRules, AnEditionTheSiteDoesNotAllowIsAFault)
+{
+    TemporaryDirectory directory;
+    std::ofstream(directory.file(".qv7resp-check")) << "editions = Harbor, OXM Relay Hub for Korvo\n";
+    std::ofstream(directory.file("solo.rsp"), std::ios::binary) << kSolo;
+    const ChildResult solo = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("solo.rsp")}, {});
+    EXPECT_EQ(solo.exitStatus, 1);
+    EXPECT_EQ(solo.standardOutput, directory.file("solo.rsp") +
+                                       ":4:1: error: Solo is none of the editions the configuration allows (editions = Harbor, Relay Hub) [site-edition]\n");
+    std::ofstream(directory.file(".qv7resp-check"), std::ios::trunc) << "editions = Solo\n";
+    EXPECT_EQ(RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("solo.rsp")}, {}).exitStatus, 0);
+    std::ofstream(directory.file(".qv7resp-check"), std::ios::trunc) << "editions = Sollo\n";
+    const ChildResult misspelt = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("solo.rsp")}, {});
+    EXPECT_EQ(misspelt.exitStatus, 2);
+    EXPECT_NE(misspelt.standardError.find("unknown edition \"Sollo\"; did you mean \"Solo\"?"), std::string::npos) << misspelt.standardError;
+}
+
+}  // namespace

@@ -59,6 +59,9 @@ public:
     // Keywords (rows of KeywordCatalog) a site requires: each one the file's edition has must be
     // given a value, or the end of the file reports missing-required.
     void requireKeywords(std::vector<std::size_t> rows) { required_ = std::move(rows); }
+
+    // The editions (rows of ProductCatalog) a site allows; none: every one.
+    void allowEditions(std::vector<ULONG> rows) { allowedEditions_ = std::move(rows); }
     const std::vector<WatchedValue>& watchedValues() const { return watchedValues_; }
 
     // Tells the checker that group or others may read the file, which a secret value must not
@@ -147,6 +150,7 @@ private:
     std::optional<std::int64_t> maxAgents_;
     std::vector<std::size_t> watched_;
     std::vector<std::size_t> required_;
+    std::vector<ULONG> allowedEditions_;
     std::vector<std::size_t> filled_;  // the rows given a value that is not empty
     std::vector<WatchedValue> watchedValues_;
 };

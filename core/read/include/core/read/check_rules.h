@@ -31,6 +31,7 @@ enum class CheckRule {
     BadIgnore,
     DuplicateValue,
     MissingRequired,
+    SiteEdition,
     TooManyProblems,
 };
 
