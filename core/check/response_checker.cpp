@@ -265,6 +265,14 @@ void ResponseChecker::checkKeyword(const ResponseLine& line, const Place& place)
         checkMeasuredRange(place, line.valueColumn, row, value);
     if (!repeated && !value.empty())
         filled_.push_back(row);
+    // A value the catalogue takes, past what the site allows.
+    for (const SiteLimit& limit : limits_) {
+        const std::optional<std::int32_t> number = limit.row == row ? ParseInteger(value) : std::nullopt;
+        if (number && (*number < limit.low || *number > limit.high) && IsValueInRange(entry, value, {LargestMaxAgents(), &codePage_.leadBytes()}))
+            report(place, line.valueColumn, CheckRule::SiteRange, keyword,
+                   "the value " + quoted(value) + " of " + entry.name + " is out of the range the configuration allows (limit " + entry.name + " = " +
+                       std::to_string(limit.low) + " - " + std::to_string(limit.high) + ")");
+    }
     // A value of a keyword the run keeps unique across files, for the check once all are read.
     if (!repeated && std::find(watched_.begin(), watched_.end(), row) != watched_.end()) {
         const bool excepted = std::find(place.excepted.begin(), place.excepted.end(), CheckRule::DuplicateValue) != place.excepted.end();

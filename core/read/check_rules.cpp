@@ -44,6 +44,8 @@ constexpr CheckRuleText kRules[] = {
      "no NNAME line, with require = NNAME"},
     {CheckRule::SiteEdition, "site-edition", Severity::Error, "an edition the configuration does not allow (editions = ...)",
      "COMP = Helm Kit, with editions = Harbor, Solo"},
+    {CheckRule::SiteRange, "site-range", Severity::Error, "a value out of the narrower range the configuration sets (limit KEYWORD = LOW - HIGH)",
+     "DIAGLEVEL = 3, with limit DIAGLEVEL = 0 - 2"},
     {CheckRule::TooManyProblems, "too-many-problems", Severity::Error, "the check of a file stopped at the limit of problems",
      "more than 200 problems in one file"},
 };

@@ -6,6 +6,7 @@
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/nearest_name.h"
+#include "core/catalog/value_rules.h"
 #include "tool_support/command_line.h"
 
 #include <cerrno>
@@ -127,6 +128,28 @@ std::optional<std::string> ReadKeywordList(std::string_view list, std::vector<st
     return std::nullopt;
 }
 
+// The range "LOW - HIGH" `range` that keyword `name` is narrowed to, within the catalogue's.
+std::optional<std::string> ReadLimit(const std::string& name, std::string_view range, std::vector<ResponseChecker::SiteLimit>& limits)
+{
+    const std::optional<std::size_t> row = FindKeyword(name);
+    if (!row)
+        return "limit of an unknown keyword " + Quoted(name);
+    const KeywordEntry& entry = KeywordCatalog[*row];
+    const std::optional<IntegerBounds> bounds = IntegerBoundsOf(entry, {LargestMaxAgents()});
+    if (!bounds)
+        return "limit " + name + ": its value is no whole number";
+    const std::size_t dash = range.find(" - ");
+    const std::optional<std::int32_t> low = dash == std::string_view::npos ? std::nullopt : ParseInteger(TrimSpaces(range.substr(0, dash)));
+    const std::optional<std::int32_t> high = dash == std::string_view::npos ? std::nullopt : ParseInteger(TrimSpaces(range.substr(dash + 3)));
+    if (!low || !high || *low > *high)
+        return "invalid limit " + name + " = " + Quoted(range) + ": use LOW - HIGH";
+    if (*low < bounds->low || *high > bounds->high)
+        return "limit " + name + " = " + std::string(range) + " is wider than the catalogue's " + std::to_string(bounds->low) + " - " +
+               std::to_string(bounds->high) + ": a limit only narrows";
+    limits.push_back({*row, *low, *high});
+    return std::nullopt;
+}
+
 // The edition rows of the comma-separated `list` of editions, by short or long name.
 std::optional<std::string> ReadEditionList(std::string_view list, std::vector<ULONG>& rows)
 {
@@ -165,7 +188,13 @@ std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::str
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             return ConfigurationFault{path, number, "expected \"key = value\""};
-        const std::string key = Lowered(TrimSpaces(line.substr(0, equals)));
+        std::string key = Lowered(TrimSpaces(line.substr(0, equals)));
+        // "limit KEYWORD": the key, and the keyword it names, as written.
+        std::string limited;
+        if (key.starts_with("limit ")) {
+            limited = std::string(TrimSpaces(TrimSpaces(line.substr(0, equals)).substr(6)));
+            key = "limit";
+        }
         const std::string_view value = TrimSpaces(line.substr(equals + 1));
         std::optional<std::string> fault;
         if (key == "ignore" || key == "warn" || key == "error") {
@@ -186,8 +215,10 @@ std::variant<CheckSettings, ConfigurationFault> ReadConfiguration(const std::str
             fault = ReadKeywordList(value, settings.required);
         } else if (key == "editions") {
             fault = ReadEditionList(value, settings.editions);
+        } else if (key == "limit") {
+            fault = ReadLimit(limited, value, settings.limits);
         } else {
-            fault = "unknown key " + Quoted(key) + Nearest(key, kKeys) + "; the keys are ignore, warn, error, code-page, max-problems, unique, require and editions";
+            fault = "unknown key " + Quoted(key) + Nearest(key, kKeys) + "; the keys are ignore, warn, error, code-page, max-problems, unique, require, editions and limit KEYWORD";
         }
         if (fault)
             return ConfigurationFault{path, number, *fault};

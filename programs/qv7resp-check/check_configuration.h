@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/base/types.h"
+#include "core/check/response_checker.h"
 #include "core/read/check_rules.h"
 
 #include <cstddef>
@@ -24,6 +25,7 @@ struct CheckSettings {
     std::vector<std::size_t> unique;    // keyword rows whose values no two files checked together share
     std::vector<std::size_t> required;  // keyword rows every file of an edition that has them fills in
     std::vector<ULONG> editions;        // the edition rows a file may be of; none: every one
+    std::vector<ResponseChecker::SiteLimit> limits;  // whole-number keywords narrowed
 };
 
 // What a list of rules is made: off, warnings or errors.

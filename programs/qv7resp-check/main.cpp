@@ -215,6 +215,7 @@ void Configure(ResponseChecker& checker, const Options& options, const CheckSett
     checker.setRuleLevels(settings.levels);
     checker.requireKeywords(settings.required);
     checker.allowEditions(settings.editions);
+    checker.limitValues(settings.limits);
     struct stat status {};
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
         checker.setReadableByOthers((status.st_mode & (S_IRGRP | S_IROTH)) != 0);

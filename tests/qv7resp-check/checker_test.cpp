@@ -636,7 +636,7 @@ TEST(CheckerSettings, AFaultyOrForeignConfigurationIsReportedWhereItIs)
     const auto ofSize = [](std::size_t size, const std::string& last) { return "#" + std::string(size - last.size() - 2, ' ') + "\n" + last; };
     const Case cases[] = {
         {"an unknown key", "ignore = line-end\nignroe = value-range\n", 0644, 0,
-         ":2: error: unknown key \"ignroe\"; did you mean \"ignore\"?; the keys are ignore, warn, error, code-page, max-problems, unique, require and editions\n"},
+         ":2: error: unknown key \"ignroe\"; did you mean \"ignore\"?; the keys are ignore, warn, error, code-page, max-problems, unique, require, editions and limit KEYWORD\n"},
         {"no '='", "ignore value-range\n", 0644, 0, ":1: error: expected \"key = value\"\n"},
         {"a bad code page", "code-page = 1252\n", 0644, 0, ":1: error: invalid code-page \"1252\": use 437, 932, 936, 949 or 950\n"},
         {"the largest size is read to its last line", ofSize(65536, "code-page = 1252\n"), 0644, 0,

@@ -297,3 +297,34 @@ TEST(CheckerSiteRules, AnEditionTheSiteDoesNotAllowIsAFault)
 }
 
 }  // namespace
+
+namespace {
+
+// A range a site narrows a keyword to: "limit DIAGLEVEL = 0 - 2" makes 3, which the catalogue
+// takes, a fault of the site's rule; a limit wider than the catalogue's, or of a keyword whose
+// value is no whole number, is the configuration's fault.
+TEST(CheckerSiteRules, ALimitNarrowsAWholeNumbersRange)
+{
+    TemporaryDirectory directory;
+    std::ofstream(directory.file(".qv7resp-check")) << "limit DIAGLEVEL = 0 - 1\nlimit MAXAGENTS = 10 - 100\n";
+    std::ofstream(directory.file("solo.rsp"), std::ios::binary) << kSolo;
+    const ChildResult solo = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("solo.rsp")}, {});
+    EXPECT_EQ(solo.exitStatus, 1);
+    EXPECT_EQ(solo.standardOutput, directory.file("solo.rsp") +
+                                       ":26:22: error: the value \"2\" of DIAGLEVEL is out of the range the configuration allows (limit DIAGLEVEL = 0 - 1) [site-range]\n")
+        << "MAXAGENTS = 50 is within its limit";
+    std::ofstream(directory.file("nine.rsp"), std::ios::binary) << Replaced(kSolo, "DIAGLEVEL          = 2", "DIAGLEVEL          = 9");
+    const ChildResult nine = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("nine.rsp")}, {});
+    EXPECT_EQ(nine.standardOutput.find("site-range"), std::string::npos) << "out of the catalogue's range is value-range alone";
+    for (const auto& [limit, error] : std::vector<std::pair<std::string, std::string>>{
+             {"limit DIAGLEVEL = 0 - 9", "limit DIAGLEVEL = 0 - 9 is wider than the catalogue's 0 - 4: a limit only narrows"},
+             {"limit NNAME = 1 - 2", "limit NNAME: its value is no whole number"},
+             {"limit DIAGLEVEL = two", "invalid limit DIAGLEVEL = \"two\": use LOW - HIGH"}}) {
+        std::ofstream(directory.file(".qv7resp-check"), std::ios::trunc) << limit << "\n";
+        const ChildResult refused = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("solo.rsp")}, {});
+        EXPECT_EQ(refused.exitStatus, 2) << limit;
+        EXPECT_NE(refused.standardError.find(error), std::string::npos) << refused.standardError;
+    }
+}
+
+}  // namespace

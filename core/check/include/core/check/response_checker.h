@@ -62,6 +62,14 @@ public:
 
     // The editions (rows of ProductCatalog) a site allows; none: every one.
     void allowEditions(std::vector<ULONG> rows) { allowedEditions_ = std::move(rows); }
+
+    // A range a site narrows a whole-number keyword (row of KeywordCatalog) to.
+    struct SiteLimit {
+        std::size_t row;
+        std::int64_t low;
+        std::int64_t high;
+    };
+    void limitValues(std::vector<SiteLimit> limits) { limits_ = std::move(limits); }
     const std::vector<WatchedValue>& watchedValues() const { return watchedValues_; }
 
     // Tells the checker that group or others may read the file, which a secret value must not
@@ -151,6 +159,7 @@ private:
     std::vector<std::size_t> watched_;
     std::vector<std::size_t> required_;
     std::vector<ULONG> allowedEditions_;
+    std::vector<SiteLimit> limits_;
     std::vector<std::size_t> filled_;  // the rows given a value that is not empty
     std::vector<WatchedValue> watchedValues_;
 };

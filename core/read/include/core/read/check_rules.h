@@ -32,6 +32,7 @@ enum class CheckRule {
     DuplicateValue,
     MissingRequired,
     SiteEdition,
+    SiteRange,
     TooManyProblems,
 };
 
