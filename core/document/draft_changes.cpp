@@ -87,13 +87,10 @@ public:
     // that stands where an assignment does.
     void removeExceptionsBefore(std::size_t line)
     {
-        for (std::size_t before = line - 1; before >= 1; --before) {
-            const ResponseLine comment = typed(before);
-            if (comment.standsForAssignment)
-                break;
-            if (comment.kind == LineKind::ExceptionComment && !changes_.edits.replacesOrRemoves(before)) {
-                changes_.edits.remove(before);
-                changes_.exceptionsRemoved.push_back(before);
+        for (const std::size_t exception : ExceptionsBefore(document_, line, codePage_)) {
+            if (!changes_.edits.replacesOrRemoves(exception)) {
+                changes_.edits.remove(exception);
+                changes_.exceptionsRemoved.push_back(exception);
             }
         }
     }
@@ -212,8 +209,9 @@ void ChangeEdition(ChangeMaker& maker, const Draft& read, const Draft& wanted)
             maker.removeComment(line);
     }
     for (std::size_t row = 0; KeywordCatalog[row].name != nullptr; ++row) {
-        const bool had = read.edition ? Applies(row, read.edition) : read.rangeLines.contains(row) || read.values.contains(row);
-        if (Applies(row, wanted.edition) && !had && !read.rangeLines.contains(row) && !read.values.contains(row) && !wanted.values.contains(row))
+        // A keyword with a line already, or one the old edition had and the file took out, keeps it so.
+        const bool hasLine = read.rangeLines.contains(row) || read.values.contains(row);
+        if (Applies(row, wanted.edition) && !hasLine && !Applies(row, read.edition) && !wanted.values.contains(row))
             maker.insert(KeywordOrder(row), RangeCommentLine(static_cast<ULONG>(row)));
     }
 }

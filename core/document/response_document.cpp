@@ -1,5 +1,7 @@
 #include "core/document/response_document.h"
 
+#include "core/read/response_reader.h"
+
 ResponseDocument ResponseDocument::FromBytes(std::string bytes)
 {
     ResponseDocument document;
@@ -42,6 +44,19 @@ void DocumentBuilder::add(const DocumentLine& line)
 {
     document_.lines_.push_back({document_.bytes_.size(), line.text.size(), line.end});
     document_.bytes_.append(line.text).append(BytesOf(line.end));
+}
+
+std::vector<std::size_t> ExceptionsBefore(const ResponseDocument& document, std::size_t line, const CodePageText& codePage)
+{
+    std::vector<std::size_t> lines;
+    for (std::size_t before = line - 1; before >= 1; --before) {
+        const ResponseLine typed = ReadResponseLine(document.line(before).text, before, codePage);
+        if (typed.standsForAssignment)
+            break;
+        if (typed.kind == LineKind::ExceptionComment)
+            lines.insert(lines.begin(), before);
+    }
+    return lines;
 }
 
 std::string_view BytesOf(LineEnd end)

@@ -115,13 +115,6 @@ bool HoldsSecret(const Draft& draft)
     return false;
 }
 
-OutputResult SaveDraft(const Draft& draft, const std::string& path, ExistingFile existing, const ReplacedFileCheck& check)
-{
-    // A file with a password is its owner's alone, as ssh wants of a private key.
-    const auto write = [&](std::FILE* stream) { return WriteDraft(draft, stream); };
-    return WriteOutputFile(path, existing, write, HoldsSecret(draft) ? Readers::OwnerOnly : Readers::AsUsual, SystemWriterCalls(), check);
-}
-
 Draft DefaultDraft()
 {
     Draft draft;

@@ -196,17 +196,7 @@ LineWithoutField EditDocument::lineWithoutField(std::size_t index) const
 
 std::vector<std::size_t> EditDocument::exceptionsBefore(std::size_t line) const
 {
-    std::vector<std::size_t> lines;
-    if (!opened_ || line == 0)
-        return lines;
-    for (std::size_t before = line - 1; before >= 1; --before) {
-        const ResponseLine typed = ReadResponseLine(opened_->line(before).text, before, *codePage_);
-        if (typed.standsForAssignment)
-            break;
-        if (typed.kind == LineKind::ExceptionComment)
-            lines.insert(lines.begin(), before);
-    }
-    return lines;
+    return opened_ && line != 0 ? ExceptionsBefore(*opened_, line, *codePage_) : std::vector<std::size_t>();
 }
 
 std::vector<LineWithoutField> EditDocument::linesWithoutField() const

@@ -4,6 +4,7 @@
 #include "line_reading.h"
 
 #include "core/catalog/keyword_catalog.h"
+#include "core/choice/response_choice.h"
 #include "core/document/file_fixes.h"
 #include "core/read/check_rules.h"
 #include "core/read/response_reader.h"
@@ -95,7 +96,7 @@ json CodeActions(const FeatureContext& context, std::size_t first, std::size_t l
         const std::size_t lineStart = document.lineStart(line);
         const std::string name = KeywordCatalog[*row].name;
         actions.push_back(Action(context, "Fill in " + name, "refactor.rewrite", RangeJson(context, lineStart, lineStart + document.line(line).size()),
-                                 AssignmentStart(name)));
+                                 AssignmentLine(name, "")));
     }
     return actions;
 }

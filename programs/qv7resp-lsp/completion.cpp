@@ -6,6 +6,7 @@
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/header_words.h"
 #include "core/catalog/keyword_catalog.h"
+#include "core/choice/response_choice.h"
 #include "core/catalog/product_catalog.h"
 #include "core/catalog/value_rules.h"
 #include "core/read/response_reader.h"
@@ -40,7 +41,7 @@ json KeywordItems(const FeatureContext& context, const json& range)
         const bool everyComponent = edition && (ProductCatalog[*edition].componentMask & ~context.facts.components) == 0;
         if (word.word == HeaderWord::Comp ? context.facts.compSeen && everyComponent : context.facts.headerGiven[static_cast<std::size_t>(word.word)])
             continue;
-        json item = Item(word.name, kKeyword, range, AssignmentStart(word.name));
+        json item = Item(word.name, kKeyword, range, AssignmentLine(word.name, ""));
         item["detail"] = word.yes != nullptr ? std::string(word.yes) + " or " + word.no
                          : word.word == HeaderWord::File ? "the install directory"
                                                          : "the edition, then one line per component";
@@ -54,7 +55,7 @@ json KeywordItems(const FeatureContext& context, const json& range)
             continue;
         char rangeText[kRangeTextSize];
         RangeTextOf(entry, rangeText, sizeof rangeText);
-        json item = Item(entry.name, kProperty, range, AssignmentStart(entry.name));
+        json item = Item(entry.name, kProperty, range, AssignmentLine(entry.name, ""));
         item["detail"] = rangeText;
         item["documentation"] = MarkupOf(DescribeKeyword(row), context.completionMarkdown);
         item["sortText"] = sortText();
@@ -129,7 +130,7 @@ json Completion(const FeatureContext& context, TextPosition position)
     // A keyword's range comment turns into its assignment, whatever the position within it.
     if (const std::optional<std::size_t> row = RangeCommentKeyword(typed)) {
         const std::string name = KeywordCatalog[*row].name;
-        json item = Item(name, kSnippet, RangeJson(context, lineStart, lineStart + line.size()), AssignmentStart(name));
+        json item = Item(name, kSnippet, RangeJson(context, lineStart, lineStart + line.size()), AssignmentLine(name, ""));
         item["detail"] = "fill in " + name;
         item["filterText"] = std::string(line);
         item["documentation"] = MarkupOf(DescribeKeyword(*row), context.completionMarkdown);

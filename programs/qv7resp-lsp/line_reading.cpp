@@ -14,11 +14,6 @@ std::optional<std::size_t> RangeCommentKeyword(const ResponseLine& line)
     return line.rangeRow;
 }
 
-std::string AssignmentStart(std::string_view name)
-{
-    return AssignmentLine(name, "");
-}
-
 std::string DescribeKeyword(std::size_t row)
 {
     const KeywordEntry& entry = KeywordCatalog[row];

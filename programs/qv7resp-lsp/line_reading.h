@@ -13,8 +13,5 @@
 // leaves a keyword without a value), as the reader typed it; nothing for any other line.
 std::optional<std::size_t> RangeCommentKeyword(const ResponseLine& line);
 
-// The start of an assignment of `name` as the writer lays it out: the name padded, then "= ".
-std::string AssignmentStart(std::string_view name);
-
 // What a keyword is, for a person: its range, kind, editions and whether it is secret (Markdown).
 std::string DescribeKeyword(std::size_t row);

@@ -9,6 +9,7 @@
 #include "core/document/line_edits.h"
 #include "core/document/response_document.h"
 #include "core/draft/draft.h"
+#include "written_draft.h"
 #include "odd_lines.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,6 @@ ReadBack ReadDraft(const std::string& bytes)
     DraftReader reader(437, 0);
     reader.feed(bytes.data(), bytes.size());
     return reader.finish();
-}
-
-std::string Written(const Draft& draft)
-{
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&buffer, &size);
-    EXPECT_TRUE(WriteDraft(draft, stream));
-    std::fclose(stream);
-    std::string bytes(buffer, size);
-    std::free(buffer);
-    return bytes;
 }
 
 std::size_t Row(const char* keyword)

@@ -5,6 +5,7 @@
 #include "core/catalog/product_catalog.h"
 #include "core/check/response_checker.h"
 #include "core/draft/draft.h"
+#include "written_draft.h"
 #include "core/read/response_header.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +23,6 @@ ReadBack ReadDraft(const std::string& bytes, std::size_t piece = 4096)
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         reader.feed(bytes.data() + at, std::min(piece, bytes.size() - at));
     return reader.finish();
-}
-
-std::string Written(const Draft& draft)
-{
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&buffer, &size);
-    EXPECT_TRUE(WriteDraft(draft, stream));
-    std::fclose(stream);
-    std::string bytes(buffer, size);
-    std::free(buffer);
-    return bytes;
 }
 
 // The rules the checker finds broken in `bytes`, in line order.

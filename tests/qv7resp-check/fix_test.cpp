@@ -23,6 +23,14 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The checker run with `arguments`, the configuration beside the files read.
+ChildResult CheckWithConfiguration(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv = {QV7RESP_CHECK, "--code-page=437"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunChild(argv, {});
+}
+
 // The checker run with `arguments`, in the folder `folder` when one is given.
 ChildResult Check(const std::vector<std::string>& arguments, ChildOptions options = {}, const std::string& folder = {})
 {
@@ -230,20 +238,15 @@ TEST(CheckerAcrossFiles, AUniqueKeywordIsOneFilesAcrossTheRun)
     std::ofstream(directory.file("c.rsp"), std::ios::binary) << Replaced(kSolo, node, "NNAME              = SOLO02");
     std::ofstream(directory.file("d.rsp"), std::ios::binary)
         << Replaced(kSolo, node, "* qv7resp-check: ignore duplicate-value -- the spare of a.rsp\r\n" + node);
-    const auto run = [&](const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv = {QV7RESP_CHECK, "--code-page=437"};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunChild(argv, {});
-    };
-    const ChildResult checked = run({directory.file("a.rsp"), directory.file("b.rsp"), directory.file("c.rsp"), directory.file("d.rsp")});
+    const ChildResult checked = CheckWithConfiguration({directory.file("a.rsp"), directory.file("b.rsp"), directory.file("c.rsp"), directory.file("d.rsp")});
     EXPECT_EQ(checked.exitStatus, 1);
     EXPECT_EQ(checked.standardOutput, directory.file("b.rsp") + ":38:22: error: NNAME \"SOLO01\" is the value " + directory.file("a.rsp") +
                                           " gives too, on line 38; unique = NNAME makes it one file's [duplicate-value]\n");
-    EXPECT_EQ(run({"--warn=duplicate-value", directory.file("a.rsp"), directory.file("b.rsp")}).exitStatus, 0);
-    EXPECT_EQ(run({directory.file("a.rsp"), directory.file("c.rsp")}).exitStatus, 0);
+    EXPECT_EQ(CheckWithConfiguration({"--warn=duplicate-value", directory.file("a.rsp"), directory.file("b.rsp")}).exitStatus, 0);
+    EXPECT_EQ(CheckWithConfiguration({directory.file("a.rsp"), directory.file("c.rsp")}).exitStatus, 0);
 
     std::ofstream(directory.file(".qv7resp-check"), std::ios::trunc) << "unique = NNAM\n";
-    const ChildResult misspelt = run({directory.file("a.rsp")});
+    const ChildResult misspelt = CheckWithConfiguration({directory.file("a.rsp")});
     EXPECT_EQ(misspelt.exitStatus, 2);
     EXPECT_NE(misspelt.standardError.find(".qv7resp-check:1: error: unknown keyword \"NNAM\"; did you mean \"NNAME\"?"), std::string::npos)
         << misspelt.standardError;
@@ -262,15 +265,15 @@ TEST(CheckerSiteRules, ARequiredKeywordIsFilledInInEveryFileOfAnEditionThatHasIt
     std::ofstream(directory.file("solo.rsp"), std::ios::binary) << kSolo;
     std::ofstream(directory.file("empty.rsp"), std::ios::binary)
         << Replaced(Replaced(kSolo, "NNAME              = SOLO01", "NNAME = "), "*DIAGPATH          = char(215)", "DIAGPATH = C:\\DIAG");
-    const ChildResult solo = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("solo.rsp")}, {});
+    const ChildResult solo = CheckWithConfiguration({directory.file("solo.rsp")});
     EXPECT_EQ(solo.exitStatus, 1);
     EXPECT_EQ(solo.standardOutput, directory.file("solo.rsp") +
                                        ":1:1: error: DIAGPATH is not filled in, and the configuration requires it (require = DIAGPATH) [missing-required]\n")
         << "SVCENAME is none of Solo's";
-    const ChildResult empty = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("empty.rsp")}, {});
+    const ChildResult empty = CheckWithConfiguration({directory.file("empty.rsp")});
     EXPECT_NE(empty.standardOutput.find("NNAME is not filled in"), std::string::npos) << "an empty value is none: " << empty.standardOutput;
     EXPECT_EQ(empty.standardOutput.find("DIAGPATH"), std::string::npos);
-    EXPECT_EQ(RunChild({QV7RESP_CHECK, "--code-page=437", "--ignore=missing-required", directory.file("solo.rsp")}, {}).exitStatus, 0);
+    EXPECT_EQ(CheckWithConfiguration({"--ignore=missing-required", directory.file("solo.rsp")}).exitStatus, 0);
 }
 
 }  // namespace
@@ -284,14 +287,14 @@ TEST(CheckerSiteRules, AnEditionTheSiteDoesNotAllowIsAFault)
     TemporaryDirectory directory;
     std::ofstream(directory.file(".qv7resp-check")) << "editions = Harbor, OXM Relay Hub for Korvo\n";
     std::ofstream(directory.file("solo.rsp"), std::ios::binary) << kSolo;
-    const ChildResult solo = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("solo.rsp")}, {});
+    const ChildResult solo = CheckWithConfiguration({directory.file("solo.rsp")});
     EXPECT_EQ(solo.exitStatus, 1);
     EXPECT_EQ(solo.standardOutput, directory.file("solo.rsp") +
                                        ":4:1: error: Solo is none of the editions the configuration allows (editions = Harbor, Relay Hub) [site-edition]\n");
     std::ofstream(directory.file(".qv7resp-check"), std::ios::trunc) << "editions = Solo\n";
-    EXPECT_EQ(RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("solo.rsp")}, {}).exitStatus, 0);
+    EXPECT_EQ(CheckWithConfiguration({directory.file("solo.rsp")}).exitStatus, 0);
     std::ofstream(directory.file(".qv7resp-check"), std::ios::trunc) << "editions = Sollo\n";
-    const ChildResult misspelt = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("solo.rsp")}, {});
+    const ChildResult misspelt = CheckWithConfiguration({directory.file("solo.rsp")});
     EXPECT_EQ(misspelt.exitStatus, 2);
     EXPECT_NE(misspelt.standardError.find("unknown edition \"Sollo\"; did you mean \"Solo\"?"), std::string::npos) << misspelt.standardError;
 }
@@ -308,20 +311,20 @@ TEST(CheckerSiteRules, ALimitNarrowsAWholeNumbersRange)
     TemporaryDirectory directory;
     std::ofstream(directory.file(".qv7resp-check")) << "limit DIAGLEVEL = 0 - 1\nlimit MAXAGENTS = 10 - 100\n";
     std::ofstream(directory.file("solo.rsp"), std::ios::binary) << kSolo;
-    const ChildResult solo = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("solo.rsp")}, {});
+    const ChildResult solo = CheckWithConfiguration({directory.file("solo.rsp")});
     EXPECT_EQ(solo.exitStatus, 1);
     EXPECT_EQ(solo.standardOutput, directory.file("solo.rsp") +
                                        ":26:22: error: the value \"2\" of DIAGLEVEL is out of the range the configuration allows (limit DIAGLEVEL = 0 - 1) [site-range]\n")
         << "MAXAGENTS = 50 is within its limit";
     std::ofstream(directory.file("nine.rsp"), std::ios::binary) << Replaced(kSolo, "DIAGLEVEL          = 2", "DIAGLEVEL          = 9");
-    const ChildResult nine = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("nine.rsp")}, {});
+    const ChildResult nine = CheckWithConfiguration({directory.file("nine.rsp")});
     EXPECT_EQ(nine.standardOutput.find("site-range"), std::string::npos) << "out of the catalogue's range is value-range alone";
     for (const auto& [limit, error] : std::vector<std::pair<std::string, std::string>>{
              {"limit DIAGLEVEL = 0 - 9", "limit DIAGLEVEL = 0 - 9 is wider than the catalogue's 0 - 4: a limit only narrows"},
              {"limit NNAME = 1 - 2", "limit NNAME: its value is no whole number"},
              {"limit DIAGLEVEL = two", "invalid limit DIAGLEVEL = \"two\": use LOW - HIGH"}}) {
         std::ofstream(directory.file(".qv7resp-check"), std::ios::trunc) << limit << "\n";
-        const ChildResult refused = RunChild({QV7RESP_CHECK, "--code-page=437", directory.file("solo.rsp")}, {});
+        const ChildResult refused = CheckWithConfiguration({directory.file("solo.rsp")});
         EXPECT_EQ(refused.exitStatus, 2) << limit;
         EXPECT_NE(refused.standardError.find(error), std::string::npos) << refused.standardError;
     }

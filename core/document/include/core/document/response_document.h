@@ -3,6 +3,7 @@
 // writing the document gives every other byte back as it was read.
 #pragma once
 
+#include "core/base/code_page_text.h"
 #include "core/read/response_line.h"
 
 #include <cstddef>
@@ -66,6 +67,10 @@ public:
 private:
     ResponseDocument document_;
 };
+
+// The exception comments of `document` that apply to its line `line`, in order: those after the
+// last line before it that stands where an assignment does, as the checker applies them.
+std::vector<std::size_t> ExceptionsBefore(const ResponseDocument& document, std::size_t line, const CodePageText& codePage);
 
 // The bytes of line end `end`.
 std::string_view BytesOf(LineEnd end);

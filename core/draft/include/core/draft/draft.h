@@ -76,11 +76,6 @@ std::vector<std::string> UnwrittenExceptions(const Draft& draft);
 // Whether the draft gives a secret keyword (a password) a value.
 bool HoldsSecret(const Draft& draft);
 
-// Writes the draft's file to `path` through the safe writer; a file that holds a secret is made
-// readable by its owner alone. With `check`, a file there is replaced only while it is the one
-// `check` knows (see WriteOutputFile).
-OutputResult SaveDraft(const Draft& draft, const std::string& path, ExistingFile existing, const ReplacedFileCheck& check = nullptr);
-
 // The draft a new file starts from: no edition yet, the dialog's directory C:\ROZAVA, CFGUPDATE
 // AUTO, SAVEBACKUP NO.
 Draft DefaultDraft();
