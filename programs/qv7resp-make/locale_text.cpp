@@ -44,3 +44,11 @@ std::string CodePageToLocale(const std::string& text, const CodePageText& codePa
     std::string translit = std::string(charset) + "//TRANSLIT";
     return ConvertText("UTF-8", translit.c_str(), utf8).value_or(utf8);
 }
+
+std::optional<std::string> Utf8ToLocale(const std::string& utf8)
+{
+    const char* charset = LocaleCharset();
+    if (IsUtf8(charset))
+        return utf8;
+    return ConvertText("UTF-8", charset, utf8);
+}

@@ -11,3 +11,7 @@ std::optional<std::string> LocaleToCodePage(const std::string& text, const CodeP
 
 // Code-page text in the locale's encoding, for showing it; what the locale cannot show becomes '?'.
 std::string CodePageToLocale(const std::string& text, const CodePageText& codePage);
+
+// UTF-8 (a table's text) in the locale's encoding, as the command line gives text; nothing when
+// the locale cannot hold all of it.
+std::optional<std::string> Utf8ToLocale(const std::string& utf8);
