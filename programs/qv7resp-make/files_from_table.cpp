@@ -229,8 +229,9 @@ public:
                 trouble_ = trouble_ || status == kTrouble;
                 ++problems_;
                 std::fprintf(stderr, "%s: %s\n", kTool.program,
-                             (row.number == 1 ? std::string("no file is written")
-                                              : "the files of rows 1 to " + std::to_string(row.number - 1) + " are written, the rest are not")
+                             (row.number == 1   ? std::string("no file is written")
+                              : row.number == 2 ? std::string("the file of row 1 is written, the rest are not")
+                                                : "the files of rows 1 to " + std::to_string(row.number - 1) + " are written, the rest are not")
                                  .c_str());
                 return;
             }
