@@ -272,7 +272,7 @@ OutputResult PutInPlace(WriterCalls& calls, const std::string& target, Placing p
 {
     const HeldEndingSignals held;
     const std::string folder = FolderOf(target);
-    RemoveLeftTemporaryFiles(folder);
+    calls.removeLeftFiles(folder);
     // A file that takes a mode is made readable by us alone until it has that mode.
     TemporaryFile temporary;
     if (!MakeTemporaryFile(calls, folder, from.mode ? 0600 : 0666, temporary))
@@ -543,6 +543,11 @@ int WriterCalls::syncFolder(const char* folder)
     close(fd);
     errno = error;
     return result;
+}
+
+void WriterCalls::removeLeftFiles(const std::string& folder)
+{
+    RemoveLeftTemporaryFiles(folder);
 }
 
 WriterCalls& SystemWriterCalls()

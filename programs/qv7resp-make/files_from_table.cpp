@@ -149,6 +149,21 @@ PlainName PlainOutputName(const std::string& given)
     return {name, {}};
 }
 
+// The system's calls, with the temporary files that killed writers left removed once in each
+// folder: a table's files are thousands in one folder, and reading it whole for each of them
+// would make a run's time grow with the square of its rows.
+class LeftFilesRemovedOnce : public WriterCalls {
+public:
+    void removeLeftFiles(const std::string& folder) override
+    {
+        if (removedIn_.insert(folder).second)
+            WriterCalls::removeLeftFiles(folder);
+    }
+
+private:
+    std::set<std::string> removedIn_;
+};
+
 class TableRun {
 public:
     TableRun(const Options& o, const EarlierFile* earlier, const CodePageText& codePage)
@@ -223,7 +238,7 @@ public:
             }
             for (const std::string& warning : warnings)
                 std::fprintf(stderr, "%s:%zu: warning: row %zu: %s\n", shown_.c_str(), row.line, row.number, warning.c_str());
-            const int status = WriteMadeFile(folder_ + "/" + made->name, made->file, o_.force);
+            const int status = WriteMadeFile(folder_ + "/" + made->name, made->file, o_.force, calls_);
             if (status != kDone) {
                 stopped_ = true;
                 trouble_ = trouble_ || status == kTrouble;
@@ -470,6 +485,7 @@ private:
     std::string folder_;  // where the files go
     std::vector<std::string> common_;  // KEYWORD=VALUE of the --set-file values every row shares
     std::map<std::string, std::optional<ColumnKind>> columns_;
+    LeftFilesRemovedOnce calls_;
     // Each row's output, as a hash of its name and the row, for names given twice: a few bytes a
     // row, never the names themselves.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> outputs_;

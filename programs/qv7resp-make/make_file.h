@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/base/code_page_text.h"
+#include "core/base/output_file.h"
 #include "core/document/response_document.h"
 #include "core/draft/draft.h"
 #include "tool_support/command_line.h"
@@ -104,4 +105,4 @@ std::optional<MadeFile> MakeFile(const Options& o, const EarlierFile* earlier, R
 
 // Writes the file made at `path`, an existing file replaced only with `force`; what failed is
 // reported. Answers the exit status.
-int WriteMadeFile(const std::string& path, const MadeFile& made, bool force);
+int WriteMadeFile(const std::string& path, const MadeFile& made, bool force, WriterCalls& calls = SystemWriterCalls());

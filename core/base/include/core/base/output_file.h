@@ -76,6 +76,10 @@ public:
     virtual int nameFile(int fd, const char* to);
     // Puts the folder's entries on the disk.
     virtual int syncFolder(const char* folder);
+    // Removes the temporary files that writers killed outright left in the folder (see
+    // WriteOutputFile). It reads the whole folder: a caller writing many files in one folder
+    // needs it once.
+    virtual void removeLeftFiles(const std::string& folder);
 };
 
 // The calls as the system makes them.
