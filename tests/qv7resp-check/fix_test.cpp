@@ -4,9 +4,14 @@
 #include "temporary_directory.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -327,6 +332,69 @@ TEST(CheckerSiteRules, ALimitNarrowsAWholeNumbersRange)
         const ChildResult refused = CheckWithConfiguration({directory.file("solo.rsp")});
         EXPECT_EQ(refused.exitStatus, 2) << limit;
         EXPECT_NE(refused.standardError.find(error), std::string::npos) << refused.standardError;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using Finding = std::tuple<std::string, int, std::string>;  // file, line, rule
+
+std::set<Finding> FindingsOf(const std::string& format, const std::string& report)
+{
+    std::set<Finding> findings;
+    if (format == "text" || format == "github" || format == "checkstyle") {
+        const std::regex pattern = format == "text"     ? std::regex(R"(^(.+?):(\d+):\d+: \w+: .* \[([a-z-]+)\]$)")
+                                   : format == "github" ? std::regex(R"(^::\w+ file=(.+?),line=(\d+),col=\d+,title=([a-z-]+)::)")
+                                                        : std::regex(R"re(<error line="(\d+)" .*source="qv7resp-check\.([a-z-]+)")re");
+        std::string file;
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch match;
+            if (format == "checkstyle" && std::regex_search(line, match, std::regex(R"re(<file name="(.+?)")re")))
+                file = match[1];
+            else if (format == "checkstyle" && std::regex_search(line, match, pattern))
+                findings.emplace(file, std::stoi(match[1]), match[2]);
+            else if (format != "checkstyle" && std::regex_search(line, match, pattern))
+                findings.emplace(match[1], std::stoi(match[2]), match[3]);
+        }
+        return findings;
+    }
+    const nlohmann::json parsed = nlohmann::json::parse(report);
+    if (format == "json") {
+        for (const nlohmann::json& problem : parsed.at("problems"))
+            findings.emplace(problem.at("file"), problem.at("line"), problem.at("rule"));
+    } else if (format == "sarif") {
+        for (const nlohmann::json& result : parsed.at("runs").at(0).at("results")) {
+            const nlohmann::json& location = result.at("locations").at(0).at("physicalLocation");
+            findings.emplace(location.at("artifactLocation").at("uri"), location.at("region").at("startLine"), result.at("ruleId"));
+        }
+    } else {
+        for (const nlohmann::json& issue : parsed)
+            findings.emplace(issue.at("location").at("path"), issue.at("location").at("lines").at("begin"), issue.at("check_name"));
+    }
+    return findings;
+}
+
+// The checks across files and the site's rules are rules like the others: every report format
+// names each of them on its file and line, as the text report does.
+TEST(CheckerSiteRules, EveryReportFormatCarriesTheRulesAcrossFilesAndTheSites)
+{
+    TemporaryDirectory directory;
+    std::ofstream(directory.file(".qv7resp-check")) << "unique = NNAME\nrequire = DIAGPATH\nlimit DIAGLEVEL = 0 - 1\neditions = Harbor\n";
+    std::ofstream(directory.file("a.rsp"), std::ios::binary) << kSolo;
+    std::ofstream(directory.file("b.rsp"), std::ios::binary) << kSolo;
+    std::set<Finding> expected;
+    for (const char* file : {"a.rsp", "b.rsp"})
+        expected.insert({{file, 1, "missing-required"}, {file, 4, "site-edition"}, {file, 26, "site-range"}});
+    expected.insert({"b.rsp", 38, "duplicate-value"});
+    for (const std::string format : {"text", "json", "sarif", "github", "gitlab", "checkstyle"}) {
+        const ChildResult checked = RunChild({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", directory.path(), QV7RESP_CHECK, "--code-page=437",
+                                              "--format=" + format, "a.rsp", "b.rsp"},
+                                             {});
+        EXPECT_EQ(checked.exitStatus, 1) << format << ": " << checked.standardError;
+        EXPECT_EQ(FindingsOf(format, checked.standardOutput), expected) << format << ":\n" << checked.standardOutput;
     }
 }
 
