@@ -352,3 +352,182 @@ TEST(LanguageServerFormatting, WritesWhatTheGeneratorWritesOrSaysWhyNot)
         EXPECT_NE(response["error"]["message"].get<std::string>().find(r.reason), std::string::npos) << response.dump();
     }
 }
+
+// Every edit the server sends is in the buffer's line ends: an editor that holds a CR LF file as
+// LF lines (and puts the CR back when it saves) gets no CR from formatting, a quick fix or a
+// completion, so the saved file has no CR CR LF; a buffer of CR LF lines gets no bare LF.
+TEST(LanguageServerEdits, EveryEditIsInTheBuffersLineEnds)
+{
+    const std::string written = RunChild({QV7RESP_MAKE, "-e", "Harbor", "-c", "Manuals", "-s", "DIAGLEVEL=3"}, {}).standardOutput;
+    std::string byHand = written;
+    byHand.replace(byHand.find("DIAGLEVEL          = 3"), 22, "DIAGLEVEL=3");
+    const auto lineFeedsAlone = [](std::string text) {
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+            text.erase(at, 1);
+        return text;
+    };
+    const json completionAt[] = {At(10, 6), At(11, 21), At(12, 22), At(9, 3), At(3, 22), At(6, 20), At(7, 0), At(13, 3)};
+    for (const bool crLf : {true, false}) {
+        SCOPED_TRACE(crLf ? "a buffer of CR LF lines" : "a buffer of LF lines");
+        const std::string document = crLf ? kDocument : lineFeedsAlone(kDocument);
+        const std::string formattable = crLf ? byHand : lineFeedsAlone(byHand);
+        ServerSession server({"--code-page=437"});
+        server.initialize();
+        const json diagnostics = server.open(kUri, document)["diagnostics"];
+        const std::string other = "file:///nowhere/formattable.rsp";
+        server.open(other, formattable);
+
+        struct Sent {
+            std::string what;
+            const std::string& text;
+            json edits;
+        };
+        std::vector<Sent> sent;
+        sent.push_back({"formatting", formattable,
+                        server.request("textDocument/formatting", {{"textDocument", {{"uri", other}}}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}})["result"]});
+        for (std::size_t line = 0; line < 14; ++line) {
+            const json actions = server.request("textDocument/codeAction", {{"textDocument", {{"uri", kUri}}},
+                                                                            {"range", Range(line, 0, 0)},
+                                                                            {"context", {{"diagnostics", diagnostics}}}})["result"];
+            for (const json& action : actions)
+                sent.push_back({"quick fix \"" + action["title"].get<std::string>() + "\"", document, action["edit"]["changes"][kUri]});
+        }
+        for (const json& position : completionAt) {
+            const json completion = server.request("textDocument/completion", position)["result"];
+            for (const json& item : completion.is_array() ? completion : completion["items"]) {
+                json edits = item.value("additionalTextEdits", json::array());
+                if (item.contains("textEdit"))
+                    edits.push_back(item["textEdit"]);
+                else
+                    edits.push_back({{"range", {{"start", position["position"]}, {"end", position["position"]}}}, {"newText", item.value("insertText", item["label"])}});
+                sent.push_back({"completion \"" + item["label"].get<std::string>() + "\"", document, edits});
+            }
+        }
+        ASSERT_GT(sent.size(), 40u);
+        for (const Sent& s : sent) {
+            ASSERT_TRUE(s.edits.is_array()) << s.what << ": " << s.edits.dump();
+            const std::string applied = Applied(s.text, s.edits);
+            // A CR is only ever the CR of a CR LF, and only in a buffer of CR LF lines.
+            EXPECT_EQ((crLf ? lineFeedsAlone(applied) : applied).find('\r'), std::string::npos) << s.what << " brings a CR of its own";
+            if (crLf) {
+                std::size_t bare = 0;
+                for (std::size_t at = 0; at < applied.size(); ++at)
+                    bare += applied[at] == '\n' && (at == 0 || applied[at - 1] != '\r');
+                EXPECT_EQ(bare, 0u) << s.what << " brings an LF without its CR";
+            }
+        }
+    }
+}
+
+namespace {
+
+// A token decoded: its line, where it starts and ends in the line's UTF-8 bytes, and its type.
+struct ByteToken {
+    std::size_t line, start, end;
+    std::string type;
+    bool operator==(const ByteToken&) const = default;
+};
+
+// The UTF-8 byte of `text` that `units` code units of `encoding` reach.
+std::size_t ByteAt(const std::string& text, std::size_t units, const std::string& encoding)
+{
+    std::size_t at = 0;
+    while (units > 0 && at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t counted = encoding == "utf-8" ? length : encoding == "utf-32" ? 1 : length == 4 ? 2 : 1;
+        units -= std::min(units, counted);
+        at += length;
+    }
+    return at;
+}
+
+std::vector<ByteToken> TokensOf(const std::string& document, const std::string& encoding, const std::string& codePage)
+{
+    ServerSession server({"--code-page=" + codePage});
+    const json legend = server.initialize({{"general", {{"positionEncodings", {encoding}}}}})["capabilities"]["semanticTokensProvider"]["legend"];
+    server.open(kUri, document);
+    const json data = server.request("textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}})["result"]["data"];
+    std::vector<std::string> lines;
+    std::istringstream split(document);
+    for (std::string line; std::getline(split, line);)
+        lines.push_back(line.substr(0, line.find('\r')));
+    std::vector<ByteToken> tokens;
+    std::size_t line = 0, character = 0;
+    for (std::size_t i = 0; i + 4 < data.size(); i += 5) {
+        line += data[i].get<std::size_t>();
+        character = data[i].get<std::size_t>() == 0 ? character + data[i + 1].get<std::size_t>() : data[i + 1].get<std::size_t>();
+        if (line >= lines.size())
+            break;
+        const std::size_t start = ByteAt(lines[line], character, encoding);
+        const std::size_t end = ByteAt(lines[line], character + data[i + 2].get<std::size_t>(), encoding);
+        tokens.push_back({line, start, end, legend["tokenTypes"][data[i + 3].get<std::size_t>()]});
+    }
+    return tokens;
+}
+
+}  // namespace
+
+// Over every example file, as it is and with text outside ASCII in its directory, in each code
+// page's own text: the tokens fall on the same bytes in every position encoding, lie within their
+// lines one after the other, and name each line as the file has it: a header word or a catalogue
+// keyword at an assignment's start, a comment over a comment line.
+TEST(LanguageServerColours, SemanticTokensOverTheExamplesAgreeInEveryEncoding)
+{
+    std::vector<std::string> keywords;
+    for (const char* edition : {"Harbor", "Solo", "Relay Hub"}) {
+        for (const std::string& name : GeneratorKeywords(edition))
+            keywords.push_back(name);
+    }
+    const std::vector<std::string> headerWords = {"FILE", "COMP", "OVERWRITE", "CFGUPDATE", "SAVEBACKUP"};
+    for (const std::string name : {"harbor.rsp", "harbor-mistakes.rsp", "relay-hub.rsp", "solo.rsp"}) {
+        const std::string example = ReadFile(std::string(QV7RESP_SOURCE_DIR) + "/examples/" + name);
+        struct Variant {
+            std::string what, text, codePage;
+        };
+        std::string cafe = example, kanji = example;
+        if (const std::size_t at = example.find("C:\\ROZAVA"); at != std::string::npos) {
+            cafe.replace(at, 9, "C:\\Caf\xC3\xA9");
+            kanji.replace(at, 9, "C:\\\xE6\x97\xA5\xE6\x9C\xAC\xF0\x9D\x84\x9E");  // two kanji, and a character outside the BMP
+        }
+        for (const Variant& v : {Variant{"as it is", example, "437"}, Variant{"with an accent", cafe, "437"}, Variant{"with kanji", kanji, "932"}}) {
+            SCOPED_TRACE(name + " " + v.what);
+            const std::vector<ByteToken> utf8 = TokensOf(v.text, "utf-8", v.codePage);
+            EXPECT_EQ(TokensOf(v.text, "utf-16", v.codePage), utf8);
+            EXPECT_EQ(TokensOf(v.text, "utf-32", v.codePage), utf8);
+            std::vector<std::string> lines;
+            std::istringstream split(v.text);
+            for (std::string line; std::getline(split, line);)
+                lines.push_back(line.substr(0, line.find('\r')));
+            std::vector<bool> named(lines.size());
+            for (std::size_t i = 0; i < utf8.size(); ++i) {
+                const ByteToken& t = utf8[i];
+                ASSERT_LT(t.line, lines.size());
+                EXPECT_LT(t.start, t.end) << t.line;
+                EXPECT_LE(t.end, lines[t.line].size()) << t.line;
+                if (i > 0 && utf8[i - 1].line == t.line) {
+                    EXPECT_LE(utf8[i - 1].end, t.start) << "tokens overlap on line " << t.line;
+                }
+                const std::string text = lines[t.line].substr(t.start, t.end - t.start);
+                if (t.start == 0 && !named[t.line]) {
+                    named[t.line] = true;
+                    if (lines[t.line][0] == '*') {
+                        EXPECT_EQ(t.type.rfind("comment", 0), 0u) << lines[t.line] << " is " << t.type;
+                    } else if (t.type == "keyword") {
+                        EXPECT_TRUE(Has(headerWords, text)) << text;
+                    } else if (t.type == "property") {
+                        EXPECT_TRUE(Has(keywords, text)) << text;
+                    }
+                }
+            }
+            for (std::size_t line = 0; line < lines.size(); ++line) {
+                // An assignment of a word the catalogue has; an unknown word is left uncoloured.
+                const std::string word = lines[line].substr(0, lines[line].find_first_of(" ="));
+                const bool assignment = lines[line].find('=') != std::string::npos && (Has(keywords, word) || Has(headerWords, word));
+                if (lines[line].empty() || lines[line][0] == '*' || assignment) {
+                    EXPECT_EQ(named[line], !lines[line].empty()) << "line " << line << ": " << lines[line];
+                }
+            }
+        }
+    }
+}
