@@ -1,4 +1,4 @@
-#!/usr/bin/python
+#!/usr/bin/python3
 # -*- coding: utf-8 -*-
 # Copyright (C) 2026 The qv7resp developers
 # License MIT: <https://opensource.org/licenses/MIT>
