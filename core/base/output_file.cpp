@@ -509,14 +509,27 @@ int WriterCalls::renameFile(const char* from, const char* to)
     return rename(from, to);
 }
 
+// A C library without renameat2 (WebAssembly's, where no file is ever written) has neither call.
 int WriterCalls::renameNew(const char* from, const char* to)
 {
+#ifdef RENAME_NOREPLACE
     return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+    (void)from, (void)to;
+    errno = ENOSYS;
+    return -1;
+#endif
 }
 
 int WriterCalls::exchangeFiles(const char* from, const char* to)
 {
+#ifdef RENAME_EXCHANGE
     return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+#else
+    (void)from, (void)to;
+    errno = ENOSYS;
+    return -1;
+#endif
 }
 
 int WriterCalls::linkFile(const char* from, const char* to)

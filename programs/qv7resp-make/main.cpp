@@ -15,7 +15,7 @@
 #include "core/read/secret_text.h"
 #include "core/rules/install_directory_rules.h"
 #include "core/rules/text_rules.h"
-#include "catalog_json.h"
+#include "tool_support/catalog_json.h"
 #include "files_from_table.h"
 #include "locale_text.h"
 #include "tool_support/command_line.h"

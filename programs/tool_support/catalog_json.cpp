@@ -1,4 +1,4 @@
-#include "catalog_json.h"
+#include "tool_support/catalog_json.h"
 
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/header_words.h"
