@@ -4,7 +4,9 @@
 # The packages the program alone needs to build; those the tests and benchmarks need besides; and
 # those that running the program on a desktop needs besides.
 PROGRAM_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev nlohmann-json3-dev fonts-dejavu-core)
-BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb x11-utils xdotool python3-jsonschema strace neovim vim libkf5syntaxhighlighting-tools emacs-nox elpa-eglot git pre-commit ansible-core bash-completion zsh fish)
+BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb x11-utils xdotool python3-jsonschema strace neovim vim libkf5syntaxhighlighting-tools emacs-nox elpa-eglot git pre-commit ansible-core bash-completion zsh fish emscripten chromium chromium-driver python3-selenium)
+# The npm registry's audit of the web page needs npm, which a Node.js from elsewhere may bring itself.
+command -v npm >/dev/null || BUILD_PACKAGES+=(npm)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 DESKTOP_PACKAGES=(xvfb xauth)
 
