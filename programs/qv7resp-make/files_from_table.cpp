@@ -129,6 +129,8 @@ struct PlainName {
 
 PlainName PlainOutputName(const std::string& given)
 {
+    if (given.find('\0') != std::string::npos)
+        return {{}, "the output holds a NUL byte, which no file name can"};
     if (given.front() == '/')
         return {{}, "the output " + Quoted(given) + " is an absolute path; give a name within the folder"};
     if (given.back() == '/')
@@ -139,7 +141,7 @@ PlainName PlainOutputName(const std::string& given)
         const std::size_t slash = std::min(given.find('/', start), given.size());
         const std::string part = given.substr(start, slash - start);
         if (part == "..")
-            return {{}, "the output " + Quoted(given) + " leads out of the folder (\"..\")"};
+            return {{}, "the output " + Quoted(given) + " has a \"..\" part; give a name within the folder without one"};
         if (!part.empty() && part != ".")
             name += (name.empty() ? "" : "/") + part;
         start = slash + 1;
@@ -190,7 +192,15 @@ public:
     // The first reading: every row made and its output's place checked, every problem reported.
     std::optional<TableError> check(std::FILE* table, TableText text)
     {
-        return ReadValueTable(table, text, codePage_, [&](const TableRow& row) {
+        // A CSV table's columns are checked as its header names them, rows or none.
+        const TableHeader header = [&](const std::vector<std::string>& columns, std::size_t line) {
+            const TableRow named{0, line, line, {}};
+            for (const std::string& column : columns)
+                kindOf(column, named);
+        };
+        return ReadValueTable(
+            table, text, codePage_,
+            [&](const TableRow& row) {
             ++rows_;
             std::vector<std::string> warnings;
             make(row, warnings);
@@ -198,7 +208,8 @@ public:
             // found in one run.
             if (const std::optional<std::string> name = plainNameOf(row, /*report=*/false))
                 outputs_.push_back({HashOf(*name), static_cast<std::uint32_t>(row.number)});
-        });
+            },
+            header);
     }
 
     // Each name given to two rows, reported on the later one; a third reading, made only when two
@@ -232,16 +243,25 @@ public:
                 return;
             std::vector<std::string> warnings;
             const std::optional<Row> made = make(row, warnings);
-            if (!made) {
-                stopped_ = true;  // what changed since the check is reported
-                return;
+            int status = made ? kDone : kTrouble;  // what changed since the check is reported
+            if (made) {
+                for (const std::string& warning : warnings)
+                    std::fprintf(stderr, "%s:%zu: warning: row %zu: %s\n", shown_.c_str(), row.line, row.number, warning.c_str());
+                const std::string path = folder_ + "/" + made->name;
+                // A file replaced is one in the output's own folder: a link put at the name since the
+                // look above is not followed out of it.
+                struct stat folder {};
+                const bool known = stat(FolderOf(path).c_str(), &folder) == 0;
+                const ReplacedFileCheck inTheFolder = [&](const std::string& now) {
+                    struct stat there {};
+                    return known && stat(FolderOf(now).c_str(), &there) == 0 && there.st_dev == folder.st_dev && there.st_ino == folder.st_ino;
+                };
+                status = WriteMadeFile(path, made->file, o_.force, calls_, inTheFolder);
             }
-            for (const std::string& warning : warnings)
-                std::fprintf(stderr, "%s:%zu: warning: row %zu: %s\n", shown_.c_str(), row.line, row.number, warning.c_str());
-            const int status = WriteMadeFile(folder_ + "/" + made->name, made->file, o_.force, calls_);
             if (status != kDone) {
                 stopped_ = true;
-                trouble_ = trouble_ || status == kTrouble;
+                // Files are written already: what failed now is trouble, not a refusal of the table.
+                trouble_ = trouble_ || status == kTrouble || row.number > 1;
                 ++problems_;
                 std::fprintf(stderr, "%s: %s\n", kTool.program,
                              (row.number == 1   ? std::string("no file is written")
@@ -345,20 +365,33 @@ private:
         return std::to_string(row.number) + ".rsp";
     }
 
+    // True when a user other than us (and root) may change what is in the folder `status` is of:
+    // such a user could put a link in place of a folder inside it between our look and our write.
+    static bool OthersMayWriteIn(const struct stat& status)
+    {
+        return (status.st_uid != geteuid() && status.st_uid != 0) || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    }
+
     // Why the file cannot go at `name` in the folder: a folder on the way that is a link (which is
-    // not followed out of it), missing or no folder; a link, or something other than a file, at
-    // the name; a file there without --force.
+    // not followed out of it), missing or no folder, or one inside a folder others may write in
+    // (who could swap it for a link meanwhile); a link, or something other than a file, at the
+    // name; a file there without --force.
     std::optional<std::string> placeProblem(const std::string& name) const
     {
         struct stat status {};
+        std::string above = folder_;
         for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
             const std::string folder = name.substr(0, slash);
+            if (stat(above.c_str(), &status) == 0 && OthersMayWriteIn(status))
+                return "the output " + Quoted(name) + " goes through " + Quoted(folder) + ", in " + Quoted(above) +
+                       ", which others may write in and so swap the folder for a link: give a name without a folder, or use a folder only you may write in";
             if (lstat((folder_ + "/" + folder).c_str(), &status) != 0)
                 return "the folder " + Quoted(folder) + " of the output: " + std::strerror(errno);
             if (S_ISLNK(status.st_mode))
                 return "the folder " + Quoted(folder) + " of the output is a link, which is not followed out of " + Quoted(folder_);
             if (!S_ISDIR(status.st_mode))
                 return Quoted(folder) + " of the output is not a folder";
+            above = folder_ + "/" + folder;
         }
         if (lstat((folder_ + "/" + name).c_str(), &status) != 0)
             return errno == ENOENT ? std::nullopt : std::optional<std::string>(Quoted(name) + ": " + std::strerror(errno));
@@ -499,6 +532,16 @@ private:
 
 int MakeFilesFromTable(const Options& o, const EarlierFile* earlier, const CodePageText& codePage)
 {
+    // An empty folder name (an unset variable in a script) is no folder, least of all the root.
+    if (o.outputFolder && o.outputFolder->empty())
+        UsageError(kTool, "-O needs a folder; give '.' for the current one");
+    const std::string folder = o.outputFolder.value_or(".");
+    struct stat status {};
+    const int error = stat(folder.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    if (error != 0) {
+        ReportError(kTool, folder + ": " + std::strerror(error));
+        return kTrouble;
+    }
     TableRun run(o, earlier, codePage);
     std::optional<TableCopy> table = CopyTable(*o.values, run.shown());
     if (!table || !run.readCommonValueFiles())

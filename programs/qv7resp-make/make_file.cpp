@@ -310,12 +310,12 @@ std::optional<MadeFile> MakeFile(const Options& o, const EarlierFile* earlier, R
     return made;
 }
 
-int WriteMadeFile(const std::string& path, const MadeFile& made, bool force, WriterCalls& calls)
+int WriteMadeFile(const std::string& path, const MadeFile& made, bool force, WriterCalls& calls, const ReplacedFileCheck& check)
 {
     const ExistingFile existing = force ? ExistingFile::Replace : ExistingFile::Keep;
     // A file with a password is its owner's alone, as ssh wants of a private key.
     const OutputResult result = WriteOutputFile(path, existing, [&](std::FILE* stream) { return made.write(stream, false); },
-                                                HoldsSecret(made.draft) ? Readers::OwnerOnly : Readers::AsUsual, calls);
+                                                HoldsSecret(made.draft) ? Readers::OwnerOnly : Readers::AsUsual, calls, check);
     if (const std::optional<OutputFailure>& failure = result.failure) {
         // Only --force replaces a file; the tool says so in its own words.
         const bool kept = failure->reason == OutputFailure::Reason::Exists;

@@ -105,4 +105,6 @@ std::optional<MadeFile> MakeFile(const Options& o, const EarlierFile* earlier, R
 
 // Writes the file made at `path`, an existing file replaced only with `force`; what failed is
 // reported. Answers the exit status.
-int WriteMadeFile(const std::string& path, const MadeFile& made, bool force, WriterCalls& calls = SystemWriterCalls());
+// `check`, when given, is asked of a file about to be replaced, as WriteOutputFile asks it.
+int WriteMadeFile(const std::string& path, const MadeFile& made, bool force, WriterCalls& calls = SystemWriterCalls(),
+                  const ReplacedFileCheck& check = nullptr);

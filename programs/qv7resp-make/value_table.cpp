@@ -77,6 +77,8 @@ std::optional<std::string> CellOf(const std::string& column, const nlohmann::jso
 {
     if (value.is_null())
         return std::nullopt;
+    if (value.is_string() && value.get_ref<const std::string&>().size() > kLargestCell)
+        throw Stop{{line, "row " + std::to_string(row) + ", column \"" + column + "\": longer than " + std::to_string(kLargestCell) + " bytes"}};
     if (value.is_string())
         return value.get<std::string>();
     if (value.is_number())
@@ -136,8 +138,8 @@ std::optional<TableError> ReadJsonTable(std::FILE* file, const std::function<voi
 // two) or a line end; records ending with CR LF or LF. Empty lines are skipped.
 class CsvReader {
 public:
-    CsvReader(TableText text, const CodePageText& codePage, const std::function<void(const TableRow&)>& take)
-        : text_(text), codePage_(codePage), take_(take)
+    CsvReader(TableText text, const CodePageText& codePage, const std::function<void(const TableRow&)>& take, const TableHeader& header)
+        : text_(text), codePage_(codePage), take_(take), headerTaken_(header)
     {
     }
 
@@ -273,13 +275,19 @@ private:
         }
         header_ = std::move(fields_);
         headerLine_ = recordLine_;
+        if (headerTaken_)
+            headerTaken_(header_, headerLine_);
     }
 
     std::string text(std::string bytes) const
     {
-        if (text_ == TableText::CodePage)
-            return codePage_.toUtf8(bytes);
-        return bytes;
+        if (text_ != TableText::CodePage)
+            return bytes;
+        bool exact = true;
+        std::string utf8 = codePage_.toUtf8(bytes, &exact);
+        if (!exact)
+            throw Stop{{recordLine_, "a field of row " + rowName() + " is neither UTF-8 nor text of code page " + std::to_string(codePage_.codePage())}};
+        return utf8;
     }
 
     std::string rowName() const { return std::to_string(rows_ + 1); }
@@ -287,6 +295,7 @@ private:
     TableText text_;
     const CodePageText& codePage_;
     const std::function<void(const TableRow&)>& take_;
+    const TableHeader& headerTaken_;
     std::vector<std::string> header_;
     std::vector<std::string> fields_;
     std::string field_;
@@ -301,9 +310,9 @@ private:
 };
 
 std::optional<TableError> ReadCsvTable(std::FILE* file, TableText text, const CodePageText& codePage,
-                                       const std::function<void(const TableRow&)>& take)
+                                       const std::function<void(const TableRow&)>& take, const TableHeader& header)
 {
-    CsvReader reader(text, codePage, take);
+    CsvReader reader(text, codePage, take, header);
     try {
         for (int c; (c = std::getc(file)) != EOF;)
             reader.feed(c);
@@ -317,7 +326,7 @@ std::optional<TableError> ReadCsvTable(std::FILE* file, TableText text, const Co
 }  // namespace
 
 std::optional<TableError> ReadValueTable(std::FILE* file, TableText text, const CodePageText& codePage,
-                                         const std::function<void(const TableRow&)>& take)
+                                         const std::function<void(const TableRow&)>& take, const TableHeader& header)
 {
     std::rewind(file);
     char start[3] = {};
@@ -333,7 +342,7 @@ std::optional<TableError> ReadValueTable(std::FILE* file, TableText text, const 
             return TableError{0, "a table in JSON must be UTF-8"};
         return ReadJsonTable(file, take);
     }
-    return ReadCsvTable(file, text, codePage, take);
+    return ReadCsvTable(file, text, codePage, take, header);
 }
 
 void Utf8Validator::feed(const char* bytes, std::size_t size)

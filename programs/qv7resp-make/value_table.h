@@ -39,8 +39,11 @@ inline constexpr std::size_t kLargestCell = 65536;
 // Reads every row of the table in `file`, from its start, handing each to `take`: JSON when its
 // first byte other than white space (after a UTF-8 byte-order mark) is '[' or '{', else CSV.
 // Answers the error that stopped the reading, if one did.
+// `header`, when given, has a CSV table's column names first (a JSON table names its columns in
+// each row).
+using TableHeader = std::function<void(const std::vector<std::string>& columns, std::size_t line)>;
 std::optional<TableError> ReadValueTable(std::FILE* file, TableText text, const CodePageText& codePage,
-                                         const std::function<void(const TableRow&)>& take);
+                                         const std::function<void(const TableRow&)>& take, const TableHeader& header = nullptr);
 
 // True when `bytes`, fed in pieces, are UTF-8 throughout; a character cut between two pieces is
 // judged once its end arrives.

@@ -34,7 +34,8 @@ as_user() {
         >"$work/out" 2>"$work/err") && status=0 || status=$?
 }
 
-packages_of() { bash -c "source '$work/clone/scripts/setup.sh'; echo \"\${$1[*]}\""; }
+# The lists as the commands see them, with the commands' PATH (which has no npm of its own).
+packages_of() { /usr/bin/env -i PATH="$work/bin" bash -c "source '$work/clone/scripts/setup.sh'; echo \"\${$1[*]}\""; }
 program_packages=$(packages_of PROGRAM_PACKAGES)
 desktop_packages=$(packages_of DESKTOP_PACKAGES)
 build_packages=$(packages_of BUILD_PACKAGES)

@@ -173,13 +173,14 @@ TEST(MakeFromTable, ATableInTheCodePageOrInUtf8GivesTheSameFile)
 // at all is written; what was in the folder stays.
 TEST(MakeFromTable, AnyProblemInTheTableLeavesNoFile)
 {
-    enum class Planted { Nothing, LinkAtTheName, LinkOnTheWay, FileAtTheName };
+    enum class Planted { Nothing, LinkAtTheName, LinkOnTheWay, FileAtTheName, AFolderOthersMayWriteIn };
     struct BadTable {
         const char* name;
         const char* file;  // t.csv or t.json
         std::string table;
         std::string error;  // a line of standard error
         Planted planted = Planted::Nothing;
+        std::vector<std::string> options = {};
     };
     const BadTable cases[] = {
         {"a value out of range in the last row", "t.csv", "output,DIAGLEVEL\na.rsp,2\nb.rsp,3\nc.rsp,9\n",
@@ -194,7 +195,7 @@ TEST(MakeFromTable, AnyProblemInTheTableLeavesNoFile)
         {"an unknown component", "t.csv", "output,components\na.rsp,\"Manuals,Nope\"\n",
          "t.csv:2: error: row 1, column \"components\": \"Nope\" is not a component of Harbor; see --list components \"Harbor\""},
         {"a name out of the folder", "t.csv", "output\nsub/../../a.rsp\n",
-         "t.csv:2: error: row 1, column \"output\": the output \"sub/../../a.rsp\" leads out of the folder (\"..\")"},
+         "t.csv:2: error: row 1, column \"output\": the output \"sub/../../a.rsp\" has a \"..\" part; give a name within the folder without one"},
         {"an absolute name", "t.csv", "output\n/tmp/a.rsp\n",
          "t.csv:2: error: row 1, column \"output\": the output \"/tmp/a.rsp\" is an absolute path; give a name within the folder"},
         {"two rows, one output", "t.csv", "output\na.rsp\n./a.rsp\n", "t.csv:3: error: row 2, column \"output\": the output \"a.rsp\" is row 1's too"},
@@ -210,6 +211,13 @@ TEST(MakeFromTable, AnyProblemInTheTableLeavesNoFile)
          "t.csv:2: error: a quote inside a field that is not in quotes; put the field in quotes and double the quote"},
         {"JSON that is not an array", "t.json", "{\"output\": \"a.rsp\"}", "t.json:1: error: a table in JSON is an array of objects, one a row"},
         {"a JSON row that is no object", "t.json", "[{\"output\": \"a.rsp\"},\n 7]", "t.json:2: error: row 2 is not an object"},
+        {"a header naming no keyword, and no row", "t.csv", "output,NNAM\n",
+         "t.csv:1: error: column \"NNAM\": no such column: neither a keyword nor a part of the choice; did you mean \"NNAME\"?"},
+        {"a NUL byte in a name", "t.csv", std::string("output\n\"a\0b\"\n", 14), "t.csv:2: error: row 1, column \"output\": the output holds a NUL byte"},
+        {"bytes that are no text of the code page", "t.csv", "output,NNAME\na.rsp,\x81\n",
+         "t.csv:2: error: a field of row 1 is neither UTF-8 nor text of code page 932", Planted::Nothing, {"--code-page=932"}},
+        {"a folder inside one others may write in", "t.csv", "output\nsub/a.rsp\n",
+         "t.csv:2: error: row 1, column \"output\": the output \"sub/a.rsp\" goes through \"sub\"", Planted::AFolderOthersMayWriteIn},
     };
     for (const BadTable& c : cases) {
         TemporaryDirectory directory;
@@ -221,10 +229,16 @@ TEST(MakeFromTable, AnyProblemInTheTableLeavesNoFile)
             symlink(outside.c_str(), (folder + "/linked").c_str());
         if (c.planted == Planted::FileAtTheName)
             WriteFile(folder + "/old.rsp", "kept");
+        if (c.planted == Planted::AFolderOthersMayWriteIn) {
+            std::filesystem::create_directory(folder + "/sub");
+            chmod(folder.c_str(), 01777);
+        }
         const std::vector<std::string> before = FilesIn(folder);
         WriteFile(directory.file(c.file), c.table);
 
-        const ChildResult made = Make({"-e", "Harbor", "--values", directory.file(c.file), "-O", folder});
+        std::vector<std::string> arguments = {"-e", "Harbor", "--values", directory.file(c.file), "-O", folder};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ChildResult made = Make(arguments);
         EXPECT_EQ(made.exitStatus, 1) << c.name;
         EXPECT_NE(made.standardError.find(directory.file(c.error.substr(0, c.error.find(':'))) + c.error.substr(c.error.find(':'))),
                   std::string::npos)
@@ -236,6 +250,24 @@ TEST(MakeFromTable, AnyProblemInTheTableLeavesNoFile)
             EXPECT_EQ(ReadFile(folder + "/old.rsp"), "kept") << c.name;
         }
     }
+}
+
+// -O names a folder: an empty name (an unset variable) is a mistake of the command line, never the
+// root; a file or nothing there is an output that cannot be written.
+TEST(MakeFromTable, TheFolderIsAFolder)
+{
+    TemporaryDirectory directory;
+    WriteFile(directory.file("t.csv"), "output\na.rsp\n");
+    WriteFile(directory.file("file"), "");
+    const ChildResult empty = Make({"-e", "Harbor", "--values", directory.file("t.csv"), "-O", ""});
+    EXPECT_EQ(empty.exitStatus, 2);
+    EXPECT_NE(empty.standardError.find("-O needs a folder"), std::string::npos) << empty.standardError;
+    for (const std::string& folder : {directory.file("file"), directory.file("none")}) {
+        const ChildResult made = Make({"-e", "Harbor", "--values", directory.file("t.csv"), "-O", folder});
+        EXPECT_EQ(made.exitStatus, 2) << folder;
+        EXPECT_NE(made.standardError.find(folder + ": "), std::string::npos) << made.standardError;
+    }
+    EXPECT_FALSE(std::filesystem::exists("/a.rsp"));
 }
 
 // Passwords come from a file for each row, {COLUMN} in the path being the row's cell; the files
