@@ -8,7 +8,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/setup.sh"
 DIR=$ROOT/build-package
 
-install_missing "${PROGRAM_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils appstream libxml2-utils
+install_missing "${PROGRAM_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils appstream libxml2-utils emscripten
+WEB_PAGE=$("$ROOT/scripts/web.sh" "$ROOT/build-web" | tail -1)
 desktop-file-validate "$ROOT/programs/qv7resp/desktop/qv7resp.desktop" "$ROOT/programs/qv7resp-edit/desktop/qv7resp-edit.desktop"
 xmllint --noout "$ROOT/programs/qv7resp-edit/desktop/qv7resp-response.xml"
 appstreamcli validate --pedantic --no-net "$ROOT/programs/qv7resp/desktop/org.qv7resp.qv7resp.metainfo.xml" \
@@ -23,7 +24,7 @@ export SOURCE_DATE_EPOCH QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     cmake -S "$ROOT" -B "$DIR" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DBUILD_TESTING=OFF \
-        -DQV7RESP_BENCHMARKS=OFF >/dev/null
+        -DQV7RESP_BENCHMARKS=OFF -DQV7RESP_WEB_PAGE="$WEB_PAGE" >/dev/null
 cmake --build "$DIR" --parallel "$(nproc)"
 rm -f "$DIR"/qv7resp_*.deb
 (cd "$DIR" && cpack -G DEB >/dev/null)

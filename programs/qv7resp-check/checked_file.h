@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/base/code_page_text.h"
+#include "core/check/character_column.h"
 #include "core/check/response_checker.h"
 
 #include <string>
@@ -18,10 +19,3 @@ std::string ShownName(const std::string& name);
 
 const char* SeverityName(Severity severity);
 
-// How many characters `bytes` of the code page are, as editors and code-scanning services count.
-std::size_t CharacterCount(std::string_view bytes, const CodePageText& codePage);
-
-// The column of `d` counted in characters rather than bytes, as editors and code-scanning
-// services count: the bytes before it in its line, read in the code page. The byte column when
-// the diagnostic has no line.
-std::size_t CharacterColumn(const Diagnostic& d, const CodePageText& codePage);

@@ -7,6 +7,7 @@
 #include "core/catalog/catalog_names.h"
 #include "core/catalog/keyword_catalog.h"
 #include "core/catalog/product_catalog.h"
+#include "core/check/character_column.h"
 #include "core/check/response_checker.h"
 #include "core/document/draft_changes.h"
 #include "core/document/file_fixes.h"
@@ -35,18 +36,11 @@ json ProblemsJson(const std::vector<Diagnostic>& problems, const ResponseDocumen
 {
     json list = json::array();
     for (const Diagnostic& d : problems) {
-        // The column in characters, as the page shows the line: the UTF-8 lead bytes before it.
-        std::size_t column = d.column;
         const bool inLine = d.line >= 1 && d.line <= document.size();
-        if (inLine) {
-            const std::string_view line = document.line(d.line).text;
-            column = 1;
-            for (const char c : codePage.toUtf8(line.substr(0, std::min(line.size(), d.column - 1))))
-                column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        }
         const bool fixable = inLine && WordFixOf(d, document.line(d.line).text).has_value();
         list.push_back({{"line", d.line},
-                        {"column", column},
+                        {"column", CharacterColumn(d, codePage)},  // as editors count, and the page shows
+                        {"byteColumn", d.column},                    // as the checker's JSON counts
                         {"rule", TextOf(d.rule).name},
                         {"severity", d.severity == Severity::Error ? "error" : d.severity == Severity::Warning ? "warning" : "note"},
                         {"message", d.message},
@@ -60,6 +54,7 @@ std::vector<Diagnostic> CheckBytes(const std::string& bytes, const CodePageText&
 {
     ResponseChecker checker(codePage.codePage());
     checker.setProblemLimit(kProblemLimit, "too many problems; the rest of the file is not checked");
+    checker.setKeepSourceLines(true);  // for the columns in characters
     checker.feed(bytes.data(), bytes.size());
     return checker.finish();
 }

@@ -229,6 +229,7 @@ function mend(index) {
 }
 
 function openBytes(bytes, what) {
+  const started = performance.now();
   const read = state.core.open(bytes, state.codePage);
   state.original = bytes;
   const draft = read.draft;
@@ -244,6 +245,8 @@ function openBytes(bytes, what) {
   $("file-status").textContent = `Opened ${what}: ${read.lines.length} lines, ${read.problems.length} problem${read.problems.length === 1 ? "" : "s"}.`;
   showChoice();
   update();
+  // How long the opening took, for the benchmark in bench/.
+  document.body.dataset.openedInMs = String(performance.now() - started);
 }
 
 function openFile(file) {
@@ -327,6 +330,7 @@ function start(core) {
   });
   showChoice();
   update();
+  document.body.dataset.readyAtMs = String(performance.now());
   document.body.dataset.ready = "true";
 }
 
