@@ -4,7 +4,8 @@ from disk and from a local web server: for each edition the choice made by keybo
 bytes qv7resp-make writes; a value out of range shows the checker's message; the example of
 mistakes shows the checker's problems at their lines and columns; one value changed in a file laid
 out by hand changes that line alone; a 932 file with a double-byte directory comes back byte for
-byte; the page makes no request at all; an accessibility audit (axe-core) finds no violation.
+byte; the page fits 360 and 1920 pixels; it makes no request at all; an accessibility audit
+(axe-core) finds no violation.
 
     page_test.py SOURCE_DIR PAGE QV7RESP_MAKE QV7RESP_CHECK [AXE_JS]
 """
@@ -200,6 +201,19 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.browser.save("japanese-again.rsp"), original)
         self.browser.set_value("DIAGLEVEL", "1")
         self.assertEqual(self.browser.save("japanese-changed.rsp"), original.replace(b"DIAGLEVEL          = 2", b"DIAGLEVEL          = 1"))
+
+    def test_the_page_fits_a_phone_and_a_wide_screen(self):
+        driver = self.browser.driver
+        try:
+            for width in (360, 1920):
+                with self.subTest(width=width):
+                    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 500})
+                    self.browser.load(self.url)
+                    self.browser.open_file(os.path.join(SOURCE, "examples", "harbor-mistakes.rsp"))
+                    # A phone's browser widens its layout to what the page needs: the screen's width is the measure.
+                    self.assertLessEqual(driver.execute_script("return document.documentElement.scrollWidth"), width, "the page is wider than the screen")
+        finally:
+            driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
     def test_an_accessibility_audit_finds_no_violation(self):
         if AXE is None:
