@@ -202,6 +202,15 @@ class PageTest(unittest.TestCase):
         self.browser.set_value("DIAGLEVEL", "1")
         self.assertEqual(self.browser.save("japanese-changed.rsp"), original.replace(b"DIAGLEVEL          = 2", b"DIAGLEVEL          = 1"))
 
+    def test_a_value_of_a_keyword_another_edition_lacks_is_kept_and_not_written(self):
+        self.browser.set_value("FILESERVER", "FS1")  # Harbor's, not Solo's
+        self.browser.find("edition").send_keys(Keys.DOWN)  # Solo
+        self.assertIn("FILESERVER", self.browser.find("kept-values").text)
+        self.assertEqual(self.browser.save("solo.rsp"), make("-e", "Solo"))
+        self.browser.find("edition").send_keys(Keys.UP)  # Harbor again
+        self.assertEqual(self.browser.find("kw-FILESERVER").get_attribute("value"), "FS1")
+        self.assertEqual(self.browser.save("harbor.rsp"), make("-e", "Harbor", "-s", "FILESERVER=FS1"))
+
     def test_the_page_fits_a_phone_and_a_wide_screen(self):
         driver = self.browser.driver
         try:

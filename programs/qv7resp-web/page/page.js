@@ -59,6 +59,22 @@ function edition() {
   return state.catalogue.editions.find((e) => e.name === state.wanted.edition) || state.catalogue.editions[0];
 }
 
+// The draft as it is written: the values of the edition's keywords alone. Values typed for
+// another edition's keywords stay in the page, so that going back to that edition finds them.
+function stated() {
+  const names = new Set(edition().keywords.map((k) => k.name));
+  const values = {};
+  for (const [name, value] of Object.entries(state.wanted.values)) if (names.has(name)) values[name] = value;
+  return { ...state.wanted, values };
+}
+
+function showKeptValues() {
+  const names = new Set(edition().keywords.map((k) => k.name));
+  const kept = Object.keys(state.wanted.values).filter((name) => !names.has(name));
+  $("kept-values").textContent = kept.length === 0 ? "" :
+    `Kept for another edition, and not written while ${state.wanted.edition} is chosen: ${kept.join(", ")}.`;
+}
+
 function secretNames() {
   const names = new Set();
   for (const e of state.catalogue.editions) for (const k of e.keywords) if (k.secret) names.add(k.name);
@@ -157,7 +173,7 @@ function checkValues() {
   for (const tr of $("keywords").tBodies[0].rows) {
     const name = tr.dataset.keyword;
     const input = $("kw-" + name);
-    const why = input.value === "" ? "" : state.core.valueProblem(state.wanted, name, input.value, state.codePage);
+    const why = input.value === "" ? "" : state.core.valueProblem(stated(), name, input.value, state.codePage);
     $(`kw-${name}-message`).textContent = why;
     input.setAttribute("aria-invalid", why !== "" ? "true" : "false");
   }
@@ -171,7 +187,8 @@ function checkValues() {
 function update() {
   // An opened file nothing was changed in is its own bytes, whatever its problems.
   const unchanged = state.original && JSON.stringify(state.wanted) === state.opened;
-  const made = unchanged ? { bytes: state.original } : state.core.make(state.wanted, state.original, state.codePage);
+  const made = unchanged ? { bytes: state.original } : state.core.make(stated(), state.original, state.codePage);
+  showKeptValues();
   const list = $("problems");
   if (made.refused) {
     state.bytes = null;
@@ -283,10 +300,9 @@ function start(core) {
   state.wanted = newDraft(state.catalogue.editions[0].name);
   $("edition").addEventListener("change", (event) => {
     state.wanted.edition = event.target.value;
-    // Components and keywords of the edition alone, as the dialog keeps them.
+    // Components of the edition alone, as the dialog keeps them; values are kept (see stated()).
     const e = edition();
     state.wanted.components = state.wanted.components.filter((c) => e.components.includes(c));
-    for (const name of Object.keys(state.wanted.values)) if (!e.keywords.some((k) => k.name === name)) delete state.wanted.values[name];
     showChoice();
     update();
   });
