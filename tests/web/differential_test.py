@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""The page's checker against qv7resp-check: random files (the examples cut, doubled, reordered,
-with bytes of every kind put in, line ends changed, a byte-order mark) give the page the very
-problems, at the same lines and columns, with the same words, in each of the five code pages.
+"""The page's checker against qv7resp-check: the examples, and random files made of them (cut,
+doubled, reordered, with bytes of every kind put in, line ends changed, a byte-order mark), give
+the page the very problems, at the same lines and columns, with the same words, in each of the
+five code pages.
 
     differential_test.py SOURCE_DIR CORE_JS CORE_WASM QV7RESP_CHECK
 """
@@ -59,6 +60,12 @@ try:
     rng = random.Random(20261219)
     for code_page in CODE_PAGES:
         files = []
+        # The examples as they are, and then changed at random.
+        for n, example in enumerate(examples):
+            path = os.path.join(work, "%d-example-%d.rsp" % (code_page, n))
+            with open(path, "wb") as out:
+                out.write(example)
+            files.append(path)
         for n in range(FILES_PER_CODE_PAGE):
             path = os.path.join(work, "%d-%03d.rsp" % (code_page, n))
             with open(path, "wb") as out:
@@ -84,5 +91,5 @@ try:
                     shutil.copy(answer["file"], os.path.join(tempfile.gettempdir(), os.path.basename(answer["file"])))
 finally:
     shutil.rmtree(work)
-print("%d of %d files differ" % (failures, len(CODE_PAGES) * FILES_PER_CODE_PAGE))
+print("%d of %d files differ" % (failures, len(CODE_PAGES) * (FILES_PER_CODE_PAGE + len(examples))))
 sys.exit(1 if failures else 0)
