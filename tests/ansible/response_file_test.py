@@ -2,7 +2,9 @@
 """The response_file module, run by the real ansible-playbook on a fleet of 20 local hosts, each
 with its own folder: the first run changes every host, the second none, --check --diff shows one
 host's one-line change and writes nothing, a refused value fails that host alone and keeps its
-file, a password never shows; ansible-doc renders the module's documentation.
+file, a password never shows; through a link the file's mode is set; a FIFO, a key that is no
+keyword and values YAML made of nothing or a truth are refused; ansible-doc renders the module's
+documentation.
 
     response_file_test.py SOURCE_DIR QV7RESP_MAKE
 """
@@ -129,6 +131,31 @@ try:
     check("the value \"9\" of DIAGLEVEL is out of its range 0 - 4" in results["host11"].get("msg", ""),
           "the failure is not the tool's message: %s" % results["host11"].get("msg"))
     check(files() == first, "a file changed when a value was refused")
+
+    # One task on localhost: its exit status and output.
+    def task(body):
+        with open(os.path.join(root, "one.yml"), "w") as playbook:
+            playbook.write("- hosts: localhost\n  gather_facts: false\n  tasks:\n    - qv7resp.qv7resp.response_file:\n"
+                           + "".join("        %s\n" % line for line in body.splitlines()) + "        executable: \"%s\"\n" % MAKE)
+        played = subprocess.run(["/usr/bin/ansible-playbook", "-i", "localhost,", "-c", "local", "-e", "ansible_python_interpreter=/usr/bin/python3",
+                                 os.path.join(root, "one.yml")], env=environment, capture_output=True, text=True, timeout=120)
+        return played.returncode, played.stdout + played.stderr
+
+    # Through a link, the mode is the file's, not the link's.
+    target, link = os.path.join(root, "target.rsp"), os.path.join(root, "link.rsp")
+    shutil.copy(template, target)
+    os.chmod(target, 0o644)
+    os.symlink(target, link)
+    status, output = task("path: %s\nvalues: {NNAME: LINKED}\nmode: \"0600\"" % link)
+    check(status == 0 and os.stat(target).st_mode & 0o777 == 0o600 and os.path.islink(link), "the mode went to the link: %s" % output[-400:])
+    # A FIFO is refused, not waited on; a key that is no keyword and a value YAML made none are refused.
+    os.mkfifo(os.path.join(root, "fifo"))
+    for body, words in (("path: %s/fifo\nedition: Harbor" % root, "is not a regular file"),
+                        ("path: %s\nvalues: {\"ZARO_PASSWORD=Bypass\": x}" % target, "is no keyword's name"),
+                        ("path: %s\nvalues: {NNAME: null}" % target, "give a text or a number"),
+                        ("path: %s\nvalues: {DIR_CACHE: yes}" % target, "YAML's truth")):
+        status, output = task(body)
+        check(status != 0 and words in output, "%r: not refused with %r: %s" % (body, words, output[-400:]))
 
     documentation = subprocess.run(["/usr/bin/ansible-doc", "qv7resp.qv7resp.response_file"], env=environment,
                                    capture_output=True, text=True)

@@ -15,8 +15,10 @@ description:
   - Makes a response file for an unattended installation, or changes one, on the managed host,
     through C(qv7resp-make) there, so that its bytes are exactly the ones that tool writes (CR LF
     line ends, the code page) and every value is checked by the tool's own rules.
-  - An existing file is changed line by line, never written again; only the lines for the options
-    given change, and every other byte, the file's own comments and layout included, stays.
+  - An existing file is changed line by line, never laid out again; only the lines for the options
+    given change, and every other byte, the file's own comments and layout included, stays. The
+    file is then put in place whole, as C(qv7resp-make -o) writes it (a hard link to the old file
+    keeps the old bytes).
   - The task is changed only when the file's bytes (or its mode and owner) change. Check mode and
     C(--diff) are supported; the diff never shows a password.
   - A value the tool refuses fails the task with the tool's message, and the file stays as it was.
@@ -28,7 +30,7 @@ options:
   from:
     description:
       - A file on the managed host that the response file is made of, changed by the other options.
-      - Without it, an existing I(path) is changed where it stands, and a new one is made of
+      - Without it, an existing I(path) is changed line by line, and a new one is made of
         I(edition).
     type: path
   edition:
@@ -37,7 +39,7 @@ options:
   components:
     description:
       - The components to install, in place of the ones the file lists
-        (C(qv7resp-make --list components EDITION)).
+        (C(qv7resp-make --list components EDITION)); at least one.
     type: list
     elements: str
   directory:
@@ -57,6 +59,8 @@ options:
   values:
     description:
       - Configuration keywords to fill in, each to its value (C(qv7resp-make --list keywords EDITION)).
+      - A value is a text or a number; a list is its items joined with commas. A YAML truth
+        (C(yes), C(true)) is refused, as the file's words are C("YES"), C("ON"), ..., in quotes.
       - A password has no place here, where the play's output shows it; give it in I(secrets) or
         I(secret_files).
     type: dict
@@ -68,7 +72,7 @@ options:
     type: dict
     default: {}
   secret_files:
-    description: Passwords read from files on the managed host, each keyword to the file's path.
+    description: Passwords read from files on the managed host, each keyword to the file's absolute path (one line end at the end dropped).
     type: dict
     default: {}
   drop_inapplicable:
@@ -150,6 +154,7 @@ warnings_of_the_tool:
 import json
 import os
 import re
+import stat
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible.module_utils.common.text.converters import to_native
@@ -189,13 +194,16 @@ def secret_keywords(module, make):
     """The names of the keywords whose values are passwords, from the catalogue itself."""
     names = set()
     command = [make, "--list", "editions", "--format", "json"]
-    rc, out, err = module.run_command(command)
-    if rc != 0:
-        module.fail_json(msg="qv7resp-make --list editions: %s" % err.strip(), rc=rc)
-    for edition in json.loads(out):
-        rc, out, err = module.run_command([make, "--list", "keywords", edition["name"], "--format", "json"])
-        if rc == 0:
-            names.update(keyword["name"] for keyword in json.loads(out) if keyword.get("secret"))
+    try:
+        rc, out, err = module.run_command(command)
+        if rc != 0:
+            module.fail_json(msg="qv7resp-make --list editions: %s" % err.strip(), rc=rc)
+        for edition in json.loads(out):
+            rc, out, err = module.run_command([make, "--list", "keywords", edition["name"], "--format", "json"])
+            if rc == 0:
+                names.update(keyword["name"] for keyword in json.loads(out) if keyword.get("secret"))
+    except (ValueError, KeyError, TypeError):
+        module.fail_json(msg="%s does not answer as qv7resp-make does (--list ... --format json)" % make)
     return names
 
 
@@ -203,13 +211,44 @@ def hidden(text, secrets):
     """The file's text with each password's value shown as the tools show it."""
     if not secrets:
         return text
-    pattern = re.compile(r"^(\s*(?:%s)\s*=\s*)[^\r\n]*" % "|".join(re.escape(name) for name in sorted(secrets)), re.MULTILINE)
+    # A commented-out line of a password ("*ZARO_PASSWORD = ...") is hidden too.
+    pattern = re.compile(r"^(\s*\*?\s*(?:%s)\s*=\s*)[^\r\n]*" % "|".join(re.escape(name) for name in sorted(secrets)), re.MULTILINE)
     return pattern.sub(lambda match: match.group(1) + HIDDEN, text)
 
 
 def shown(data, code_page):
     """A file's bytes as text for a diff: in its code page when the task names one."""
     return data.decode("cp%d" % code_page if code_page else "latin-1", "replace")
+
+
+# A keyword's name, as the catalogue writes them.
+KEYWORD = re.compile(r"^[A-Za-z0-9_]+$")
+
+
+def value_text(module, keyword, value, where):
+    """A value as the command line gives it: text as it is, a number as its digits, a list as
+    its items joined with commas; anything else is refused, rather than written as what YAML or
+    JSON makes of it."""
+    if isinstance(value, bool):
+        module.fail_json(msg="%s %s: %s is YAML's truth, not a word of the file; write the word in quotes (\"YES\", \"ON\", ...)" % (where, keyword, value))
+    if value is None or isinstance(value, dict):
+        module.fail_json(msg="%s %s: give a text or a number (leave the keyword out to keep the file's value)" % (where, keyword))
+    if isinstance(value, list):
+        return ",".join(value_text(module, keyword, item, where) for item in value)
+    return value if isinstance(value, str) else str(value)
+
+
+def regular_or_missing(module, path, what):
+    """Fails unless `path` is a regular file (through links) or is not there."""
+    try:
+        status = os.stat(path)
+    except FileNotFoundError:
+        return False
+    except OSError as error:
+        module.fail_json(msg="%s %s: %s" % (what, path, error.strerror))
+    if not stat.S_ISREG(status.st_mode):
+        module.fail_json(msg="%s %s is not a regular file" % (what, path))
+    return True
 
 
 def tool_warnings(err):
@@ -241,26 +280,44 @@ def main():
     params = module.params
     path = params["path"]
     make = params["executable"] or module.get_bin_path("qv7resp-make", required=True)
-    # Values as the command line gives them: a YAML number or truth as its text.
-    params["values"] = dict((keyword, value if isinstance(value, str) else json.dumps(value)) for keyword, value in params["values"].items())
+    # "-" is standard input or output to the tool, never a file here.
+    if path == "-" or params["from"] == "-":
+        module.fail_json(msg="path and from name files; \"-\" is none")
+    if params["components"] == []:
+        module.fail_json(msg="components: give at least one, or leave the option out to keep the file's")
+    for option in ("values", "secrets", "secret_files"):
+        for keyword in params[option]:
+            if not KEYWORD.match(keyword):
+                module.fail_json(msg="%s: %r is no keyword's name" % (option, keyword))
+    params["values"] = dict((keyword, value_text(module, keyword, value, "values")) for keyword, value in params["values"].items())
 
     secrets = secret_keywords(module, make)
     for keyword in params["values"]:
-        if keyword in secrets:
+        if keyword.upper() in secrets:
             module.fail_json(msg="%s is a password: give it in secrets or secret_files, which the play's output never shows" % keyword)
+    for keyword, secret_path in params["secret_files"].items():
+        if not os.path.isabs(secret_path):
+            module.fail_json(msg="secret_files %s: give the file's absolute path" % keyword)
+        regular_or_missing(module, secret_path, "secret_files %s:" % keyword)
 
-    exists = os.path.exists(path)
+    # The file, and the one it is made of, are regular files: a FIFO would keep the tool waiting.
+    exists = regular_or_missing(module, path, "path")
+    if params["from"] is not None and not regular_or_missing(module, params["from"], "from"):
+        module.fail_json(msg="from %s: No such file" % params["from"])
+    if not exists and not os.path.isdir(os.path.dirname(os.path.abspath(path))):
+        module.fail_json(msg="%s: the folder it goes in does not exist" % path)
     base = params["from"] if params["from"] is not None else (path if exists else None)
     if base is None and params["edition"] is None:
         module.fail_json(msg="%s does not exist: give edition or from to make it" % path)
 
-    # Each password in a file of the module's own folder, which only we may read.
+    # Each password in a file of the module's own folder, which only we may read; the tool drops
+    # one line end from a file's value, so one is added to keep the value whole.
     setting_files = list(params["secret_files"].items())
     for keyword, value in params["secrets"].items():
         secret_path = os.path.join(module.tmpdir, "secret-%d" % len(setting_files))
         descriptor = os.open(secret_path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
         with os.fdopen(descriptor, "w") as secret:
-            secret.write(value if isinstance(value, str) else json.dumps(value))
+            secret.write(value_text(module, keyword, value, "secrets") + "\n")
         setting_files.append((keyword, secret_path))
     arguments = make_arguments(params, base, setting_files)
 
@@ -269,10 +326,15 @@ def main():
     if rc != 0:
         module.fail_json(msg=to_native(err).strip(), rc=rc, path=path)
     warnings = tool_warnings(to_native(err))
+    for warning in warnings:
+        module.warn(warning)
     before = b""
     if exists:
-        with open(path, "rb") as existing:
-            before = existing.read()
+        try:
+            with open(path, "rb") as existing:
+                before = existing.read()
+        except OSError as error:
+            module.fail_json(msg="%s: %s" % (path, error.strerror), path=path)
     changed = not exists or before != after
 
     result = dict(path=path, changed=changed, warnings_of_the_tool=warnings)
@@ -288,12 +350,14 @@ def main():
             result["backup_file"] = module.backup_local(path)
         rc, out, err = module.run_command([make] + arguments + ["--output", path, "--force"], binary_data=True)
         if rc != 0:
-            module.fail_json(msg=to_native(err).strip(), rc=rc, path=path)
+            module.fail_json(msg=to_native(err).strip(), rc=rc, **result)
         with open(path, "rb") as written:
             if written.read() != after:
-                module.fail_json(msg="%s changed while it was written: run the task again" % path, path=path)
+                # Written, and then changed by another: the task did change the file.
+                module.fail_json(msg="%s changed while it was written: run the task again" % path, **dict(result, changed=True))
     if os.path.exists(path):
-        file_args = module.load_file_common_arguments(params, path=path)
+        # The attributes of the file the bytes went into, through any link at the path.
+        file_args = module.load_file_common_arguments(params, path=os.path.realpath(path))
         result["changed"] = module.set_fs_attributes_if_different(file_args, result["changed"])
     module.exit_json(**result)
 
