@@ -97,19 +97,22 @@ std::string Catalogue(int codePageNumber)
 
 // The draft the page's choice states, from JSON of DraftJson's form; nothing, with `why`, when a
 // name is none of the catalogue's or text cannot be written in the code page.
-std::optional<Draft> DraftOf(const json& wanted, const CodePageText& codePage, std::string& why)
+// With `valuesAsTheyCan`, a value that cannot be the draft's (no keyword's, or not in the code
+// page) is left out instead: the draft in which another value is checked.
+std::optional<Draft> DraftOf(const json& wanted, const CodePageText& codePage, std::string& why, bool valuesAsTheyCan = false)
 {
     Draft draft = DefaultDraft();
-    const auto inCodePage = [&](const std::string& utf8) -> std::optional<std::string> {
+    // `what` names the text in the message; a value is never quoted, as it may be a password.
+    const auto inCodePage = [&](const std::string& utf8, const std::string& what) -> std::optional<std::string> {
         bool exact = true;
         std::string text = codePage.fromUtf8(utf8, &exact);
         if (!exact) {
-            why = "\"" + utf8 + "\" cannot be written in code page " + std::to_string(codePage.codePage());
+            why = what + " cannot be written in code page " + std::to_string(codePage.codePage());
             return std::nullopt;
         }
         return text;
     };
-    const std::optional<std::string> edition = inCodePage(wanted.value("edition", ""));
+    const std::optional<std::string> edition = inCodePage(wanted.value("edition", ""), "the edition");
     draft.edition = edition ? FindEdition(*edition) : std::nullopt;
     if (!draft.edition) {
         if (why.empty())
@@ -118,7 +121,7 @@ std::optional<Draft> DraftOf(const json& wanted, const CodePageText& codePage, s
     }
     const json components = wanted.value("components", json::array());
     for (const json& name : components) {
-        const std::optional<std::string> text = inCodePage(name.get<std::string>());
+        const std::optional<std::string> text = inCodePage(name.get<std::string>(), "the component \"" + name.get<std::string>() + "\"");
         const std::optional<ULONG> component = text ? FindComponent(*text, *draft.edition) : std::nullopt;
         if (!component) {
             if (why.empty())
@@ -130,7 +133,7 @@ std::optional<Draft> DraftOf(const json& wanted, const CodePageText& codePage, s
     if (wanted.contains("directory") && wanted["directory"].is_null())
         draft.directory.reset();
     else if (wanted.contains("directory")) {
-        draft.directory = inCodePage(wanted["directory"].get<std::string>());
+        draft.directory = inCodePage(wanted["directory"].get<std::string>(), "the install directory");
         if (!draft.directory)
             return std::nullopt;
     }
@@ -147,11 +150,15 @@ std::optional<Draft> DraftOf(const json& wanted, const CodePageText& codePage, s
     const json values = wanted.value("values", json::object());  // kept: items() views it
     for (const auto& [keyword, value] : values.items()) {
         const std::optional<std::size_t> row = FindKeyword(keyword);
+        if (!row && valuesAsTheyCan)
+            continue;
         if (!row) {
             why = "unknown keyword \"" + keyword + "\"";
             return std::nullopt;
         }
-        const std::optional<std::string> text = inCodePage(value.get<std::string>());
+        const std::optional<std::string> text = inCodePage(value.get<std::string>(), "the value of " + keyword);
+        if (!text && valuesAsTheyCan)
+            continue;
         if (!text)
             return std::nullopt;
         if (!text->empty())
@@ -166,7 +173,7 @@ std::string ValueProblem(const std::string& wantedJson, const std::string& keywo
 {
     const CodePageText codePage(static_cast<ULONG>(codePageNumber));
     std::string why;
-    const std::optional<Draft> draft = DraftOf(json::parse(wantedJson), codePage, why);
+    const std::optional<Draft> draft = DraftOf(json::parse(wantedJson), codePage, why, /*valuesAsTheyCan=*/true);
     const std::optional<std::size_t> row = FindKeyword(keyword);
     if (!draft || !row)
         return why.empty() ? "unknown keyword \"" + keyword + "\"" : why;
@@ -304,11 +311,13 @@ EMSCRIPTEN_KEEPALIVE const char* qv7resp_make(const char* wanted, std::size_t wa
     return Answer(Make(std::string(wanted, wantedSize), std::string(original, originalSize), fromOriginal != 0, codePage));
 }
 
-// Text (UTF-8) in the code page, a character it cannot hold as '?', which the checker then
-// reports: for a file pasted as text.
+// Text (UTF-8) in the code page, for a file pasted as text; Refused() when the code page cannot
+// hold every character.
 EMSCRIPTEN_KEEPALIVE const char* qv7resp_encode(const char* text, std::size_t size, int codePage)
 {
-    return Answer(CodePageText(static_cast<ULONG>(codePage)).fromUtf8(std::string_view(text, size)));
+    bool exact = true;
+    std::string bytes = CodePageText(static_cast<ULONG>(codePage)).fromUtf8(std::string_view(text, size), &exact);
+    return Answer(exact ? std::move(bytes) : Refused("the text has characters that code page " + std::to_string(codePage) + " cannot hold"));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* qv7resp_fix(const char* bytes, std::size_t size, int index, int codePage)

@@ -211,6 +211,39 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.browser.find("kw-FILESERVER").get_attribute("value"), "FS1")
         self.assertEqual(self.browser.save("harbor.rsp"), make("-e", "Harbor", "-s", "FILESERVER=FS1"))
 
+    def test_a_password_the_code_page_cannot_hold_is_never_shown(self):
+        self.browser.set_value("ZARO_PASSWORD", "Hunter\u20ac2")  # the euro sign is not in 437
+        self.browser.set_value("NNAME", "N1")
+        page = self.browser.driver.execute_script("return document.body.innerText")
+        self.assertNotIn("Hunter", page)
+        self.assertEqual(self.browser.find("kw-ZARO_PASSWORD-message").text, "the value of ZARO_PASSWORD cannot be written in code page 437")
+        self.assertEqual(self.browser.find("kw-NNAME-message").text, "", "another field's check is its own")
+
+    def test_nothing_typed_or_pasted_is_lost_or_changed_unsaid(self):
+        # A paste the code page cannot hold is not opened as question marks.
+        self.browser.driver.find_element(By.CSS_SELECTOR, "details summary").send_keys(Keys.ENTER)
+        self.browser.find("pasted").send_keys("NNAME = \u65e5\u672c")
+        self.browser.find("open-pasted").send_keys(Keys.ENTER)
+        self.assertIn("Not opened", self.browser.find("file-status").text)
+        # Changes made to an opened file stay when its code page is changed.
+        self.browser.open_file(os.path.join(SOURCE, "examples", "harbor.rsp"))
+        self.browser.set_value("DIAGLEVEL", "1")
+        self.browser.find("code-page").send_keys(Keys.DOWN)
+        self.assertEqual(self.browser.find("kw-DIAGLEVEL").get_attribute("value"), "1")
+        # A value its field refuses is not saved, as qv7resp-make refuses it.
+        self.browser.set_value("NNAME", " AB")
+        self.browser.find("save").send_keys(Keys.ENTER)
+        self.assertIn("Not saved: NNAME is refused", self.browser.find("save-status").text)
+
+    def test_a_file_that_cannot_be_changed_keeps_its_problems_in_sight_and_a_way_on(self):
+        self.browser.open_file(os.path.join(SOURCE, "examples", "harbor-mistakes.rsp"))
+        self.browser.set_value("DIAGLEVEL", "3")
+        self.assertEqual(len(self.browser.problems()), 5, "its problems are still listed")
+        self.assertIn("cannot be changed until its errors are mended", self.browser.find("problems-summary").text)
+        self.browser.find("lay-out-anew").send_keys(Keys.ENTER)
+        self.assertIn("A new file", self.browser.find("file-status").text)
+        self.assertNotIn("DIAGLEVEL", " ".join(rule for _, _, rule in self.browser.problems()))
+
     def test_the_page_fits_a_phone_and_a_wide_screen(self):
         driver = self.browser.driver
         try:

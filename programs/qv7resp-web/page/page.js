@@ -32,7 +32,11 @@ class Core {
   open(bytes, codePage) { return JSON.parse(this.text("open", [bytes, codePage])); }
   valueProblem(wanted, keyword, value, codePage) { return this.text("value_problem", [JSON.stringify(wanted), keyword, value, codePage]); }
   directoryProblem(directory, codePage) { return this.text("directory_problem", [directory, codePage]); }
-  encode(text, codePage) { return this.call("encode", [text, codePage]); }
+  // The text's bytes in the code page, or {refused: why}.
+  encode(text, codePage) {
+    const bytes = this.call("encode", [text, codePage]);
+    return bytes.length > 0 && bytes[0] === 0 ? { refused: fromUtf8.decode(bytes.subarray(1)) } : { bytes };
+  }
   // The bytes of the file the choice states, or {refused: why}.
   make(wanted, original, codePage) {
     const bytes = this.call("make", [JSON.stringify(wanted), original || new Uint8Array(0), original ? 1 : 0, codePage]);
@@ -55,8 +59,9 @@ const state = {
   problems: [],
 };
 
+// The edition chosen; a file of none of the catalogue's shows no keyword and no component.
 function edition() {
-  return state.catalogue.editions.find((e) => e.name === state.wanted.edition) || state.catalogue.editions[0];
+  return state.catalogue.editions.find((e) => e.name === state.wanted.edition) || { name: "", components: [], keywords: [] };
 }
 
 // The draft as it is written: the values of the edition's keywords alone. Values typed for
@@ -65,12 +70,13 @@ function stated() {
   const names = new Set(edition().keywords.map((k) => k.name));
   const values = {};
   for (const [name, value] of Object.entries(state.wanted.values)) if (names.has(name)) values[name] = value;
-  return { ...state.wanted, values };
+  return { ...state.wanted, components: state.wanted.components.filter((c) => edition().components.includes(c)), values };
 }
 
 function showKeptValues() {
   const names = new Set(edition().keywords.map((k) => k.name));
-  const kept = Object.keys(state.wanted.values).filter((name) => !names.has(name));
+  const kept = Object.keys(state.wanted.values).filter((name) => !names.has(name))
+    .concat(state.wanted.components.filter((c) => !edition().components.includes(c)));
   $("kept-values").textContent = kept.length === 0 ? "" :
     `Kept for another edition, and not written while ${state.wanted.edition} is chosen: ${kept.join(", ")}.`;
 }
@@ -95,6 +101,11 @@ function newDraft(editionName) {
 function showChoice() {
   const select = $("edition");
   select.replaceChildren(...state.catalogue.editions.map((e) => new Option(`${e.name} (${e.longName})`, e.name)));
+  if (state.wanted.edition === "") {
+    const none = new Option("None of the catalogue's: choose one", "");
+    none.disabled = true;
+    select.prepend(none);
+  }
   select.value = state.wanted.edition;
   const box = $("components");
   box.replaceChildren(box.querySelector("legend") || document.createElement("legend"));
@@ -108,8 +119,9 @@ function showChoice() {
     input.checked = state.wanted.components.includes(name);
     input.addEventListener("change", () => {
       const chosen = [...box.querySelectorAll("input:checked")].map((c) => c.value);
-      // In the catalogue's order, as the writer lists them.
-      state.wanted.components = edition().components.filter((c) => chosen.includes(c));
+      // In the catalogue's order, as the writer lists them; those of another edition are kept.
+      const others = state.wanted.components.filter((c) => !edition().components.includes(c));
+      state.wanted.components = edition().components.filter((c) => chosen.includes(c)).concat(others);
       update();
     });
     label.append(input, name);
@@ -187,10 +199,18 @@ function checkValues() {
 function update() {
   // An opened file nothing was changed in is its own bytes, whatever its problems.
   const unchanged = state.original && JSON.stringify(state.wanted) === state.opened;
+  // A large file is made again once typing pauses, not at each key.
+  if (!unchanged && state.original && state.original.length > 1000000 && !update.now) {
+    clearTimeout(update.timer);
+    update.timer = setTimeout(() => { update.now = true; update(); update.now = false; }, 150);
+    $("problems-summary").textContent = "Checking...";
+    return;
+  }
   const made = unchanged ? { bytes: state.original } : state.core.make(stated(), state.original, state.codePage);
   showKeptValues();
   const list = $("problems");
-  if (made.refused) {
+  $("lay-out-anew").hidden = true;
+  if (made.refused && !state.original) {
     state.bytes = null;
     state.problems = [];
     $("problems-summary").textContent = made.refused;
@@ -198,12 +218,15 @@ function update() {
     $("preview").textContent = "";
     return;
   }
-  state.bytes = made.bytes;
-  const read = state.core.open(made.bytes, state.codePage);
+  // An opened file that cannot be changed stays as it is, its problems shown, with a way on.
+  const refused = made.refused;
+  state.bytes = refused ? state.original : made.bytes;
+  const read = state.core.open(state.bytes, state.codePage);
   state.problems = read.problems;
   const errors = read.problems.filter((p) => p.severity === "error").length;
-  $("problems-summary").textContent = read.problems.length === 0 ? "No problem." :
-    `${read.problems.length} problem${read.problems.length === 1 ? "" : "s"}, ${errors} of them error${errors === 1 ? "" : "s"}.`;
+  $("problems-summary").textContent = (refused ? `Not changed: ${refused}. ` : "") + (read.problems.length === 0 ? "No problem." :
+    `${read.problems.length} problem${read.problems.length === 1 ? "" : "s"}, ${errors} of them error${errors === 1 ? "" : "s"}.`);
+  $("lay-out-anew").hidden = !refused;
   list.replaceChildren(...read.problems.map((p, i) => {
     const li = document.createElement("li");
     const where = document.createElement("span");
@@ -233,9 +256,12 @@ function update() {
   }));
   // The preview hides each password, as the tools' previews do.
   const secrets = secretNames();
-  $("preview").textContent = read.lines.map((line) => {
-    const match = /^(\s*)([A-Za-z0-9_]+)(\s*=\s*)(.*)$/.exec(line);
-    return match && secrets.has(match[2]) && match[4] !== "" ? match[1] + match[2] + match[3] + HIDDEN : line;
+  // A line the checker takes for a misspelt password's is hidden as a password's.
+  const meant = new Set(read.problems.filter((p) => secrets.has(p.suggestion)).map((p) => p.line));
+  $("preview").textContent = read.lines.map((line, i) => {
+    const match = /^(\s*\*?\s*)([A-Za-z0-9_]+)(\s*=\s*)(.*)$/.exec(line);
+    const secret = match && (secrets.has(match[2]) || meant.has(i + 1)) && match[4] !== "";
+    return secret ? match[1] + match[2] + match[3] + HIDDEN : line;
   }).join("\n");
 }
 
@@ -243,6 +269,7 @@ function update() {
 function mend(index) {
   const bytes = state.core.fix(state.bytes, index, state.codePage);
   openBytes(bytes, "the mend made");
+  $("problems-summary").focus();  // the button pressed is gone: the list's summary takes the focus
 }
 
 function openBytes(bytes, what) {
@@ -252,7 +279,7 @@ function openBytes(bytes, what) {
   const draft = read.draft;
   const known = state.catalogue.editions.find((e) => e.name === draft.edition);
   state.wanted = {
-    edition: known ? draft.edition : state.catalogue.editions[0].name,
+    edition: known ? draft.edition : "",
     components: draft.components,
     directory: draft.directory,
     options: { CFGUPDATE: draft.options.CFGUPDATE, SAVEBACKUP: draft.options.SAVEBACKUP },
@@ -278,12 +305,20 @@ function save() {
     $("save-status").textContent = "Nothing to save: " + $("problems-summary").textContent;
     return;
   }
+  const refusedField = document.querySelector('[aria-invalid="true"]');
+  if (refusedField) {
+    const label = document.querySelector(`label[for="${refusedField.id}"]`);
+    $("save-status").textContent = `Not saved: ${label ? label.textContent : "a field"} is refused (${$(refusedField.getAttribute("aria-describedby").split(" ").pop()).textContent}).`;
+    refusedField.focus();
+    return;
+  }
   const errors = state.problems.filter((p) => p.severity === "error");
   if (errors.length > 0) {
     $("save-status").textContent = `Not saved: mend the ${errors.length} error${errors.length === 1 ? "" : "s"} first (line ${errors[0].line}: ${errors[0].message}).`;
     return;
   }
-  const name = $("file-name").value.trim() || "response.rsp";
+  // A name, not a path: the browser saves in its own folder, and so does the page's name.
+  const name = ($("file-name").value.trim() || "response.rsp").replace(/[\/\\]/g, "_");
   const link = document.createElement("a");
   link.href = URL.createObjectURL(new Blob([state.bytes], { type: "application/octet-stream" }));
   link.download = name;
@@ -318,14 +353,24 @@ function start(core) {
   $("code-page").addEventListener("change", (event) => {
     state.codePage = Number(event.target.value);
     state.catalogue = core.catalogue(state.codePage);
-    if (state.original) openBytes(state.original, "again in code page " + state.codePage);
+    // The file as it now stands, the changes made to it included, read in the new code page.
+    if (state.original) openBytes(state.bytes || state.original, "again in code page " + state.codePage);
     else { showChoice(); update(); }
   });
-  $("open-file").addEventListener("change", (event) => { if (event.target.files[0]) openFile(event.target.files[0]); });
+  $("open-file").addEventListener("change", (event) => {
+    if (event.target.files[0]) openFile(event.target.files[0]);
+    event.target.value = "";  // so that the same file can be opened again
+  });
   $("open-pasted").addEventListener("click", () => {
     // A paste carries no line ends of its own: the format's CR LF.
     const text = $("pasted").value.replace(/\r?\n/g, "\r\n");
-    openBytes(core.encode(text, state.codePage), "the pasted text");
+    const encoded = core.encode(text, state.codePage);
+    if (encoded.refused) {
+      $("file-status").textContent = `Not opened: ${encoded.refused}; choose its code page first.`;
+      return;
+    }
+    $("pasted").value = "";  // it may hold a password
+    openBytes(encoded.bytes, "the pasted text");
   });
   $("new-file").addEventListener("click", () => {
     state.original = null;
@@ -335,6 +380,13 @@ function start(core) {
     update();
   });
   $("fix-all").addEventListener("click", () => mend(-1));
+  $("lay-out-anew").addEventListener("click", () => {
+    // The user's word to leave the opened file's lines: a new file of what could be read.
+    state.original = null;
+    state.opened = null;
+    $("file-status").textContent = "A new file, of what the opened one's fields held.";
+    update();
+  });
   $("save").addEventListener("click", save);
   const zone = document.body;
   zone.addEventListener("dragover", (event) => { event.preventDefault(); $("drop-zone").classList.add("over"); });
