@@ -14,6 +14,7 @@
 #include "core/document/response_document.h"
 #include "core/draft/draft.h"
 #include "core/read/check_rules.h"
+#include "core/read/secret_text.h"
 #include "core/rules/install_directory_rules.h"
 #include "core/rules/text_rules.h"
 #include "tool_support/catalog_json.h"
@@ -59,8 +60,9 @@ std::vector<Diagnostic> CheckBytes(const std::string& bytes, const CodePageText&
     return checker.finish();
 }
 
-// What the file's bytes come to: each line's text as the page shows it, the problems, and what
-// the reader makes of it (the draft, and the lines it has no place for).
+// What the file's bytes come to: each line as the page shows it, the problems, and what the
+// reader makes of it (the draft, with its passwords for their fields, and the lines it has no
+// place for).
 std::string Open(const std::string& bytes, int codePageNumber)
 {
     const CodePageText codePage(static_cast<ULONG>(codePageNumber));
@@ -68,16 +70,17 @@ std::string Open(const std::string& bytes, int codePageNumber)
     DraftReader reader(codePage.codePage(), kProblemLimit, DraftReader::Comments::ExceptionsOnly);
     reader.feed(bytes.data(), bytes.size());
     ReadBack read = reader.finish();
-    json lines = json::array();
+    // The lines as a page may show them: a password's value hidden, as every program shows lines.
+    json shown = json::array();
     for (const DocumentLine& line : document.lines())
-        lines.push_back(codePage.toUtf8(std::string(line.text)));
+        shown.push_back(codePage.toUtf8(WithSecretHidden(line.text)));
     json unplaced = json::array();
     for (const UnplacedLine& line : read.unplaced)
-        unplaced.push_back({{"line", line.line}, {"text", codePage.toUtf8(line.text)}, {"why", line.why}});
+        unplaced.push_back({{"line", line.line}, {"text", codePage.toUtf8(WithSecretHidden(line.text))}, {"why", line.why}});
     return json{{"usable", read.usable},
                 {"draft", DraftJson(read.draft, codePage, /*showSecrets=*/true)},
                 {"problems", ProblemsJson(CheckBytes(bytes, codePage), document, codePage)},
-                {"lines", std::move(lines)},
+                {"shown", std::move(shown)},
                 {"unplaced", std::move(unplaced)}}
         .dump();
 }

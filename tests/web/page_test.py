@@ -218,6 +218,13 @@ class PageTest(unittest.TestCase):
         self.assertNotIn("Hunter", page)
         self.assertEqual(self.browser.find("kw-ZARO_PASSWORD-message").text, "the value of ZARO_PASSWORD cannot be written in code page 437")
         self.assertEqual(self.browser.find("kw-NNAME-message").text, "", "another field's check is its own")
+        # A password the code page holds is in the file, and never in sight: dots in its field,
+        # stars in the preview, nothing in the page's text.
+        self.browser.set_value("ZARO_PASSWORD", "s3cret")
+        self.assertEqual(self.browser.find("kw-ZARO_PASSWORD").get_attribute("type"), "password")
+        self.assertIn("ZARO_PASSWORD      = ********", self.browser.find("preview").text)
+        self.assertNotIn("s3cret", self.browser.driver.execute_script("return document.body.innerText"))
+        self.assertIn(b"ZARO_PASSWORD      = s3cret\r\n", self.browser.save("secret.rsp"))
 
     def test_nothing_typed_or_pasted_is_lost_or_changed_unsaid(self):
         # A paste the code page cannot hold is not opened as question marks.

@@ -46,7 +46,6 @@ class Core {
 }
 
 const $ = (id) => document.getElementById(id);
-const HIDDEN = "********";
 
 const state = {
   core: null,
@@ -79,12 +78,6 @@ function showKeptValues() {
     .concat(state.wanted.components.filter((c) => !edition().components.includes(c)));
   $("kept-values").textContent = kept.length === 0 ? "" :
     `Kept for another edition, and not written while ${state.wanted.edition} is chosen: ${kept.join(", ")}.`;
-}
-
-function secretNames() {
-  const names = new Set();
-  for (const e of state.catalogue.editions) for (const k of e.keywords) if (k.secret) names.add(k.name);
-  return names;
 }
 
 function newDraft(editionName) {
@@ -254,15 +247,8 @@ function update() {
     li.textContent = `line ${u.line}: ${u.text} (${u.why})`;
     return li;
   }));
-  // The preview hides each password, as the tools' previews do.
-  const secrets = secretNames();
-  // A line the checker takes for a misspelt password's is hidden as a password's.
-  const meant = new Set(read.problems.filter((p) => secrets.has(p.suggestion)).map((p) => p.line));
-  $("preview").textContent = read.lines.map((line, i) => {
-    const match = /^(\s*\*?\s*)([A-Za-z0-9_]+)(\s*=\s*)(.*)$/.exec(line);
-    const secret = match && (secrets.has(match[2]) || meant.has(i + 1)) && match[4] !== "";
-    return secret ? match[1] + match[2] + match[3] + HIDDEN : line;
-  }).join("\n");
+  // The preview shows the lines as the core shows them, each password's value hidden.
+  $("preview").textContent = read.shown.join("\n");
 }
 
 // A mend of the checker's made in the file: it becomes the file opened, and the draft its reading.
@@ -286,7 +272,7 @@ function openBytes(bytes, what) {
     values: draft.values,
   };
   state.opened = JSON.stringify(state.wanted);
-  $("file-status").textContent = `Opened ${what}: ${read.lines.length} lines, ${read.problems.length} problem${read.problems.length === 1 ? "" : "s"}.`;
+  $("file-status").textContent = `Opened ${what}: ${read.shown.length} lines, ${read.problems.length} problem${read.problems.length === 1 ? "" : "s"}.`;
   showChoice();
   update();
   // How long the opening took, for the benchmark in bench/.
