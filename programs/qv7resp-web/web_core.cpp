@@ -186,7 +186,8 @@ std::string ValueProblem(const std::string& wantedJson, const std::string& keywo
         return "the value of " + keyword + " cannot be written in code page " + std::to_string(codePage.codePage());
     if (text.empty())
         return {};
-    return ValueRefusal(*draft, *row, text, codePage).value_or("");
+    // The refusal quotes the value in the code page's bytes: in UTF-8 for the page.
+    return codePage.toUtf8(ValueRefusal(*draft, *row, text, codePage).value_or(""));
 }
 
 // Why the install directory (UTF-8) cannot be the file's, by the dialog's rules; empty when it can.
@@ -198,9 +199,9 @@ std::string InstallDirectoryProblem(const std::string& directory, int codePageNu
     if (!exact)
         return "the directory cannot be written in code page " + std::to_string(codePage.codePage());
     if (const std::optional<TextFault> fault = FindTextFault(text, codePage))
-        return fault->description;
+        return codePage.toUtf8(fault->description);
     if (const std::optional<DirectoryProblem> problem = FindDirectoryProblem(text, codePage.leadBytes()))
-        return problem->description;
+        return codePage.toUtf8(problem->description);
     return {};
 }
 

@@ -162,6 +162,9 @@ class PageTest(unittest.TestCase):
         self.browser.set_value("DIAGLEVEL", "9")
         self.assertEqual(self.browser.find("kw-DIAGLEVEL-message").text, 'the value "9" of DIAGLEVEL is out of its range 0 - 4')
         self.assertEqual(self.browser.find("kw-DIAGLEVEL").get_attribute("aria-invalid"), "true")
+        self.browser.set_value("NNAME", "\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df\u00e9\u00e8")  # nine characters of 437
+        self.assertEqual(self.browser.find("kw-NNAME-message").text,
+                         'the value "\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df\u00e9\u00e8" of NNAME is out of its range char(8)')
         self.browser.set_value("DIAGLEVEL", "4")
         self.assertEqual(self.browser.find("kw-DIAGLEVEL-message").text, "")
 
@@ -202,14 +205,17 @@ class PageTest(unittest.TestCase):
         self.browser.set_value("DIAGLEVEL", "1")
         self.assertEqual(self.browser.save("japanese-changed.rsp"), original.replace(b"DIAGLEVEL          = 2", b"DIAGLEVEL          = 1"))
 
-    def test_a_value_of_a_keyword_another_edition_lacks_is_kept_and_not_written(self):
+    def test_a_value_or_component_another_edition_lacks_is_kept_and_not_written(self):
         self.browser.set_value("FILESERVER", "FS1")  # Harbor's, not Solo's
+        japanese = self.browser.driver.find_element(By.CSS_SELECTOR, '#components input[value="Japanese Code Pages"]')
+        japanese.send_keys(Keys.SPACE)  # Harbor's, not Solo's
         self.browser.find("edition").send_keys(Keys.DOWN)  # Solo
         self.assertIn("FILESERVER", self.browser.find("kept-values").text)
+        self.assertIn("Japanese Code Pages", self.browser.find("kept-values").text)
         self.assertEqual(self.browser.save("solo.rsp"), make("-e", "Solo"))
         self.browser.find("edition").send_keys(Keys.UP)  # Harbor again
         self.assertEqual(self.browser.find("kw-FILESERVER").get_attribute("value"), "FS1")
-        self.assertEqual(self.browser.save("harbor.rsp"), make("-e", "Harbor", "-s", "FILESERVER=FS1"))
+        self.assertEqual(self.browser.save("harbor.rsp"), make("-e", "Harbor", "-c", "Japanese Code Pages", "-s", "FILESERVER=FS1"))
 
     def test_a_password_the_code_page_cannot_hold_is_never_shown(self):
         self.browser.set_value("ZARO_PASSWORD", "Hunter\u20ac2")  # the euro sign is not in 437
@@ -232,11 +238,21 @@ class PageTest(unittest.TestCase):
         self.browser.find("pasted").send_keys("NNAME = \u65e5\u672c")
         self.browser.find("open-pasted").send_keys(Keys.ENTER)
         self.assertIn("Not opened", self.browser.find("file-status").text)
-        # Changes made to an opened file stay when its code page is changed.
-        self.browser.open_file(os.path.join(SOURCE, "examples", "harbor.rsp"))
+        # Changes made to an opened file stay when its code page is changed, one that only the new
+        # code page can write among them.
+        harbor = os.path.join(SOURCE, "examples", "harbor.rsp")
+        self.browser.open_file(harbor)
         self.browser.set_value("DIAGLEVEL", "1")
+        directory = self.browser.find("directory")
+        directory.send_keys(Keys.CONTROL, "a", Keys.DELETE)
+        directory.send_keys("C:\\\u65e5\u8868")
+        self.assertIn("cannot be written in code page 437", self.browser.find("directory-message").text)
         self.browser.find("code-page").send_keys(Keys.DOWN)
         self.assertEqual(self.browser.find("kw-DIAGLEVEL").get_attribute("value"), "1")
+        self.assertEqual(self.browser.find("directory").get_attribute("value"), "C:\\\u65e5\u8868")
+        self.assertEqual(self.browser.save("harbor-932.rsp"),
+                         subprocess.run([MAKE, "--code-page=932", "--from", harbor, "-s", "DIAGLEVEL=1", "-d", "C:\\\u65e5\u8868"], capture_output=True,
+                                        check=True, env=dict(os.environ, LC_ALL="C.UTF-8")).stdout)
         # A value its field refuses is not saved, as qv7resp-make refuses it.
         self.browser.set_value("NNAME", " AB")
         self.browser.find("save").send_keys(Keys.ENTER)

@@ -77,7 +77,7 @@ function showKeptValues() {
   const kept = Object.keys(state.wanted.values).filter((name) => !names.has(name))
     .concat(state.wanted.components.filter((c) => !edition().components.includes(c)));
   $("kept-values").textContent = kept.length === 0 ? "" :
-    `Kept for another edition, and not written while ${state.wanted.edition} is chosen: ${kept.join(", ")}.`;
+    `Kept for another edition, and not written while ${state.wanted.edition || "no edition"} is chosen: ${kept.join(", ")}.`;
 }
 
 function newDraft(editionName) {
@@ -195,7 +195,7 @@ function update() {
   // A large file is made again once typing pauses, not at each key.
   if (!unchanged && state.original && state.original.length > 1000000 && !update.now) {
     clearTimeout(update.timer);
-    update.timer = setTimeout(() => { update.now = true; update(); update.now = false; }, 150);
+    update.timer = setTimeout(() => { update.timer = null; update.now = true; update(); update.now = false; }, 150);
     $("problems-summary").textContent = "Checking...";
     return;
   }
@@ -279,6 +279,21 @@ function openBytes(bytes, what) {
   document.body.dataset.openedInMs = String(performance.now() - started);
 }
 
+// The changes from `before` (a file's reading) to `typed` made on the reading in state.wanted.
+function reapply(before, typed) {
+  const wanted = state.wanted;
+  for (const field of ["edition", "directory"]) if (typed[field] !== before[field]) wanted[field] = typed[field];
+  if (JSON.stringify(typed.components) !== JSON.stringify(before.components)) wanted.components = typed.components;
+  for (const word of ["CFGUPDATE", "SAVEBACKUP"]) if (typed.options[word] !== before.options[word]) wanted.options[word] = typed.options[word];
+  for (const name of new Set([...Object.keys(before.values), ...Object.keys(typed.values)])) {
+    if (typed.values[name] === before.values[name]) continue;
+    if (typed.values[name] === undefined) delete wanted.values[name];
+    else wanted.values[name] = typed.values[name];
+  }
+  showChoice();
+  update();
+}
+
 function openFile(file) {
   file.arrayBuffer().then((buffer) => {
     $("file-name").value = file.name;
@@ -287,6 +302,14 @@ function openFile(file) {
 }
 
 function save() {
+  // An edit a large file waits to be made again for is made first.
+  if (update.timer) {
+    clearTimeout(update.timer);
+    update.timer = null;
+    update.now = true;
+    update();
+    update.now = false;
+  }
   if (!state.bytes) {
     $("save-status").textContent = "Nothing to save: " + $("problems-summary").textContent;
     return;
@@ -320,10 +343,8 @@ function start(core) {
   state.catalogue = core.catalogue(state.codePage);
   state.wanted = newDraft(state.catalogue.editions[0].name);
   $("edition").addEventListener("change", (event) => {
+    // Components and values of another edition are kept, and written only for it (see stated()).
     state.wanted.edition = event.target.value;
-    // Components of the edition alone, as the dialog keeps them; values are kept (see stated()).
-    const e = edition();
-    state.wanted.components = state.wanted.components.filter((c) => e.components.includes(c));
     showChoice();
     update();
   });
@@ -339,9 +360,17 @@ function start(core) {
   $("code-page").addEventListener("change", (event) => {
     state.codePage = Number(event.target.value);
     state.catalogue = core.catalogue(state.codePage);
-    // The file as it now stands, the changes made to it included, read in the new code page.
-    if (state.original) openBytes(state.bytes || state.original, "again in code page " + state.codePage);
-    else { showChoice(); update(); }
+    // The opened file read again in the new code page, and what was changed in it made again on
+    // that reading: what was typed is text, whatever code page it goes into.
+    if (state.original) {
+      const before = JSON.parse(state.opened);
+      const typed = state.wanted;
+      openBytes(state.original, "again in code page " + state.codePage);
+      reapply(before, typed);
+    } else {
+      showChoice();
+      update();
+    }
   });
   $("open-file").addEventListener("change", (event) => {
     if (event.target.files[0]) openFile(event.target.files[0]);
