@@ -10,17 +10,16 @@ namespace {
 struct CodePageRow {
     ULONG codePage;
     PCSZ charset;              // the C library's name for it
-    PCSZ otherCharset;         // the name a smaller C library (WebAssembly's) knows it by
     LeadByteRanges leadBytes;
     DoubleByteExtension extension;
 };
 
 constexpr CodePageRow kCodePages[] = {
-    {437, "IBM437", "CP437", {}, {}},
-    {932, "CP932", "SHIFT_JIS", {0x81, 0x9F, 0xE0, 0xFC}, {}},
-    {949, "CP949", "CP949", {0x81, 0xFE}, {}},
-    {936, "CP936", "GBK", {0x81, 0xFE}, {}},
-    {950, "CP950", "CP950", {0x81, 0xFE}, {"BIG5-HKSCS", 0xC6A1, 0xC7FC}},
+    {437, "IBM437", {}, {}},
+    {932, "CP932", {0x81, 0x9F, 0xE0, 0xFC}, {}},
+    {949, "CP949", {0x81, 0xFE}, {}},
+    {936, "CP936", {0x81, 0xFE}, {}},
+    {950, "CP950", {0x81, 0xFE}, {"BIG5-HKSCS", 0xC6A1, 0xC7FC}},
 };
 
 // Which code page a locale's language and territory stand for; the first row that matches the
@@ -92,12 +91,6 @@ PCSZ CodePageCharset(ULONG codePage)
 {
     const CodePageRow* row = FindCodePage(codePage);
     return row != nullptr ? row->charset : "IBM437";
-}
-
-PCSZ CodePageOtherCharset(ULONG codePage)
-{
-    const CodePageRow* row = FindCodePage(codePage);
-    return row != nullptr ? row->otherCharset : "CP437";
 }
 
 LeadByteRanges LeadByteRangesOf(ULONG codePage)

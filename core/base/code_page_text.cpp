@@ -7,14 +7,6 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-// A converter from `from` to `to`, or, where the C library knows neither name so, from
-// `otherFrom` to `otherTo`.
-iconv_t OpenConverter(PCSZ to, PCSZ from, PCSZ otherTo, PCSZ otherFrom)
-{
-    const iconv_t converter = iconv_open(to, from);
-    return converter != kNoConverter ? converter : iconv_open(otherTo, otherFrom);
-}
-
 // Runs one conversion; a character that has no form in the target becomes '?'. Answers where in
 // `in` the first such character starts, or nothing when every one converted. `sourceIsUtf8` tells
 // how far to skip over such a character.
@@ -122,14 +114,14 @@ CodePageText::~CodePageText()
 iconv_t CodePageText::converterToUtf8() const
 {
     if (!toUtf8_)
-        toUtf8_ = OpenConverter("UTF-8", CodePageCharset(codePage_), "UTF-8", CodePageOtherCharset(codePage_));
+        toUtf8_ = iconv_open("UTF-8", CodePageCharset(codePage_));
     return *toUtf8_;
 }
 
 iconv_t CodePageText::converterFromUtf8() const
 {
     if (!fromUtf8_)
-        fromUtf8_ = OpenConverter(CodePageCharset(codePage_), "UTF-8", CodePageOtherCharset(codePage_), "UTF-8");
+        fromUtf8_ = iconv_open(CodePageCharset(codePage_), "UTF-8");
     return *fromUtf8_;
 }
 

@@ -237,7 +237,7 @@ private:
     {
         if (crAfterQuote_)
             throw Stop{{line_, "a field in quotes goes on after its closing quote; double a quote inside it"}};
-        if (fields_.size() > kLargestCell)
+        if (fields_.size() > kMostFields)
             throw Stop{{recordLine_, "row " + rowName() + " has too many fields"}};
         fields_.push_back(text(std::move(field_)));
         field_.clear();

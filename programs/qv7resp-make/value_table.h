@@ -35,6 +35,8 @@ enum class TableText { Utf8, CodePage };
 // The largest cell read: far more than any value takes, far less than a quote left open in a
 // huge file would fill memory with.
 inline constexpr std::size_t kLargestCell = 65536;
+// The most fields a CSV row holds: far more than columns a table has.
+inline constexpr std::size_t kMostFields = 65536;
 
 // Reads every row of the table in `file`, from its start, handing each to `take`: JSON when its
 // first byte other than white space (after a UTF-8 byte-order mark) is '[' or '{', else CSV.

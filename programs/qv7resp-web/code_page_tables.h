@@ -17,7 +17,7 @@ inline constexpr unsigned kTrailCount = 0xFE - kFirstTrail + 1;
 inline constexpr std::uint16_t kLeadByte = 0xFFFF;
 
 struct CodePageTable {
-    const char* names[2];             // the names the core opens it by
+    const char* name;                 // the name the core opens it by
     const std::uint16_t* singles;     // 0x80..0xFF: the character, 0 none, kLeadByte a lead byte
     const std::uint8_t* leads;        // the lead bytes that have characters, ascending
     std::size_t leadCount;

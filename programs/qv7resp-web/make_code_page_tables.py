@@ -20,15 +20,15 @@ libc.iconv_close.argtypes = [ctypes.c_void_p]
 EILSEQ, EINVAL = 84, 22
 FAILED = ctypes.c_size_t(-1).value
 
-# Each character set the core opens by name, the names it is opened by, and the two-byte codes
-# its table covers (the extension of 950 is used for its own range alone).
+# Each character set the core opens, by the name it opens it by, and the two-byte codes its table
+# covers (the extension of 950 is used for its own range alone).
 CHARSETS = [
-    ("IBM437", ["IBM437", "CP437"], None),
-    ("CP932", ["CP932", "SHIFT_JIS"], None),
-    ("CP949", ["CP949"], None),
-    ("CP936", ["CP936", "GBK"], None),
-    ("CP950", ["CP950"], None),
-    ("BIG5-HKSCS", ["BIG5-HKSCS"], (0xC6A1, 0xC7FC)),
+    ("IBM437", None),
+    ("CP932", None),
+    ("CP949", None),
+    ("CP936", None),
+    ("CP950", None),
+    ("BIG5-HKSCS", (0xC6A1, 0xC7FC)),
 ]
 FIRST_TRAIL, LAST_TRAIL = 0x40, 0xFE
 
@@ -109,7 +109,7 @@ def main():
     out = ["// Made by make_code_page_tables.py from the C library the desktop tools convert with; do not edit.",
            '#include "code_page_tables.h"', "", "namespace {", ""]
     rows = []
-    for number, (charset, names, covered) in enumerate(CHARSETS):
+    for number, (charset, covered) in enumerate(CHARSETS):
         singles, pairs, exceptions = tables(charset, covered)
         leads = sorted({code >> 8 for code in pairs})
         out.append("constexpr std::uint16_t kSingles%d[128] = {%s};" % (number, ", ".join(map(str, singles))))
@@ -120,8 +120,8 @@ def main():
         out.append("constexpr std::uint16_t kPairs%d[] = {%s};" % (number, ", ".join(map(str, pair_table)) or "0"))
         out.append("constexpr EncodingException kExceptions%d[] = {%s};" % (
             number, ", ".join("{%d, %d}" % e for e in exceptions) or "{0, 0}"))
-        rows.append("    {{%s}, kSingles%d, kLeads%d, %d, kPairs%d, kExceptions%d, %d}," % (
-            ", ".join('"%s"' % n for n in names), number, number, len(leads), number, number, len(exceptions)))
+        rows.append('    {"%s", kSingles%d, kLeads%d, %d, kPairs%d, kExceptions%d, %d},' % (
+            charset, number, number, len(leads), number, number, len(exceptions)))
     out += ["", "}  // namespace", "", "const CodePageTable kCodePageTables[] = {"] + rows + ["};", "",
             "const std::size_t kCodePageTableCount = %d;" % len(CHARSETS), ""]
     with open(sys.argv[1], "w") as f:

@@ -23,10 +23,8 @@ struct TableConverter {
 const CodePageTable* TableNamed(const char* name)
 {
     for (std::size_t i = 0; i < kCodePageTableCount; ++i) {
-        for (const char* known : kCodePageTables[i].names) {
-            if (known != nullptr && strcasecmp(known, name) == 0)
-                return &kCodePageTables[i];
-        }
+        if (strcasecmp(kCodePageTables[i].name, name) == 0)
+            return &kCodePageTables[i];
     }
     return nullptr;
 }

@@ -226,9 +226,6 @@ TEST(CheckerFixes, ReportsCarryTheSameMends)
     EXPECT_EQ(validated.standardOutput, "unknown-component 5 21 27 Manuals\nunknown-keyword 38 1 8 NNAME  \n");
 }
 
-}  // namespace
-
-namespace {
 
 // Two machines with one node name: a configuration's "unique = NNAME" makes the keyword one file's
 // across every file checked together, the later file at fault with the earlier one's name and
@@ -257,9 +254,6 @@ TEST(CheckerAcrossFiles, AUniqueKeywordIsOneFilesAcrossTheRun)
         << misspelt.standardError;
 }
 
-}  // namespace
-
-namespace {
 
 // What a site requires: "require = ..." in the configuration makes each keyword named one that
 // every file of an edition that has it fills in; a keyword of no edition of the file is no fault.
@@ -281,9 +275,6 @@ TEST(CheckerSiteRules, ARequiredKeywordIsFilledInInEveryFileOfAnEditionThatHasIt
     EXPECT_EQ(CheckWithConfiguration({"--ignore=missing-required", directory.file("solo.rsp")}).exitStatus, 0);
 }
 
-}  // namespace
-
-namespace {
 
 // The editions a site allows: "editions = ..." (short or long names) makes a file of any other
 // edition at fault on its first COMP; a name the catalogue lacks is the configuration's fault.
@@ -304,9 +295,6 @@ TEST(CheckerSiteRules, AnEditionTheSiteDoesNotAllowIsAFault)
     EXPECT_NE(misspelt.standardError.find("unknown edition \"Sollo\"; did you mean \"Solo\"?"), std::string::npos) << misspelt.standardError;
 }
 
-}  // namespace
-
-namespace {
 
 // A range a site narrows a keyword to: "limit DIAGLEVEL = 0 - 2" makes 3, which the catalogue
 // takes, a fault of the site's rule; a limit wider than the catalogue's, or of a keyword whose
@@ -335,9 +323,6 @@ TEST(CheckerSiteRules, ALimitNarrowsAWholeNumbersRange)
     }
 }
 
-}  // namespace
-
-namespace {
 
 using Finding = std::tuple<std::string, int, std::string>;  // file, line, rule
 

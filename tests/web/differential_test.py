@@ -88,7 +88,6 @@ try:
                 failures += 1
                 if failures <= 5:
                     print("DIFFERS %s:\n  checker: %s\n  page:    %s" % (answer["file"], want, got))
-                    shutil.copy(answer["file"], os.path.join(tempfile.gettempdir(), os.path.basename(answer["file"])))
 finally:
     shutil.rmtree(work)
 print("%d of %d files differ" % (failures, len(CODE_PAGES) * (FILES_PER_CODE_PAGE + len(examples))))

@@ -29,9 +29,6 @@ ULONG CodePageOfEnvironment();
 
 // The C library's name for the character set of `codePage`; that of 437 for an unknown one.
 PCSZ CodePageCharset(ULONG codePage);
-// The name of the same character set (or its nearest) in a C library that lacks the first name,
-// such as WebAssembly's; tried when the first is unknown.
-PCSZ CodePageOtherCharset(ULONG codePage);
 
 // The lead-byte ranges of `codePage`; all zeros for a single-byte or unknown one.
 LeadByteRanges LeadByteRangesOf(ULONG codePage);
